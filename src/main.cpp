@@ -1,0 +1,3 @@
+#include "startup/Application.h"
+
+int main(int argc, char **argv) { return telkaro::runTelkaro(argc, argv); }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The pending I/O error: every failing file operation stores its code here,
+// replacing any earlier one; a success leaves it alone. Commands look at it in
+// one of two styles, a reported operation or a tested group.
+namespace telkaro::io {
+
+namespace code {
+constexpr int FileNotFound = 2;
+constexpr int InvalidFilename = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
+constexpr int ReadBeyondEnd = 100;
+constexpr int DiskFull = 101;
+constexpr int NotOpen = 103;
+constexpr int InvalidNumericInput = 106;
+} // namespace code
+
+void fail(int code);
+int pending();
+int take(); // returns the pending code and clears it
+
+// The user's words for a code, without the closing full stop.
+QString errorText(int code);
+
+// Maps a host errno to the code shown to the user.
+int codeForErrno(int error);
+
+class IoError : public std::runtime_error
+{
+public:
+    explicit IoError(int code);
+    int code() const { return m_code; }
+    // The text the error box shows: the code's text and a full stop.
+    QString message() const { return errorText(m_code) + QLatin1Char('.'); }
+
+private:
+    int m_code;
+};
+
+// A tested group failed: the program ends once control is back in its loop.
+class GroupFailed : public IoError
+{
+public:
+    using IoError::IoError;
+};
+
+// Reported operation: throws IoError when an error is pending (and clears it).
+void report();
+// Tested group: throws GroupFailed when an error is pending (and clears it).
+void testGroup();
+
+} // namespace telkaro::io

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace telkaro::rtf {
+
+// What the reader does with a control word; all other words are ignored.
+enum class RtfAction {
+    Ignore,
+    // document header and tables
+    CodePage, // \ansi, \mac, \pc, \pca carry their code page as value; \ansicpgN its parameter
+    DefaultFont,
+    FontTable,
+    ColourTable,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    SkippedDestination,
+    Binary,
+    // text
+    Character, // value: the UTF-16 unit it stands for
+    Unicode,
+    UnicodeSkip,
+    ParagraphEnd,
+    ParagraphDefaults,
+    Alignment, // value: Qt::Alignment
+    // character formatting
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    FontSize,
+    Font,
+    Colour,
+};
+
+struct RtfControlWord
+{
+    RtfAction action = RtfAction::Ignore;
+    int value = 0;
+};
+
+RtfControlWord lookupControlWord(QByteArrayView name);
+
+} // namespace telkaro::rtf

@@ -1,0 +1,173 @@
+#include "platform/SafeSave.h"
+
+#include "platform/Faults.h"
+#include "platform/FileNames.h"
+#include "platform/IoStatus.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace telkaro::files {
+namespace {
+
+int errnoCode() { return io::codeForErrno(errno); }
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int result = (m_fd >= 0 && ::close(m_fd) != 0) ? errnoCode() : 0;
+        m_fd = -1;
+        return result;
+    }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            return (n < 0 && errno != ENOSPC) ? errnoCode() : io::code::DiskFull;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// The temporary file lives beside the target so the final rename stays on one file system.
+class TemporaryBeside
+{
+public:
+    explicit TemporaryBeside(const QByteArray &target)
+        : m_target(target)
+        , m_path(target + ".XXXXXX")
+        , m_fd(::mkostemp(m_path.data(), O_CLOEXEC))
+    {
+    }
+    ~TemporaryBeside()
+    {
+        m_fd.reset();
+        if (!m_committed)
+            ::unlink(m_path.constData());
+    }
+    TemporaryBeside(const TemporaryBeside &) = delete;
+    TemporaryBeside &operator=(const TemporaryBeside &) = delete;
+
+    int openCode() const { return m_fd.get() < 0 ? errnoCode() : 0; }
+    int fd() const { return m_fd.get(); }
+
+    int commit()
+    {
+        if (::fsync(m_fd.get()) != 0)
+            return errnoCode();
+        struct stat st {};
+        const mode_t mode = ::stat(m_target.constData(), &st) == 0 ? (st.st_mode & 07777) : defaultMode();
+        ::fchmod(m_fd.get(), mode);
+        if (const int code = m_fd.release())
+            return code;
+        if (const int code = faults::take(FileOp::Replace))
+            return code;
+        if (std::rename(m_path.constData(), m_target.constData()) != 0)
+            return errnoCode();
+        m_committed = true;
+        return 0;
+    }
+
+private:
+    static mode_t defaultMode()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }
+
+    QByteArray m_target;
+    QByteArray m_path;
+    Descriptor m_fd;
+    bool m_committed = false;
+};
+
+int checkTarget(const QString &target)
+{
+    if (const int code = faults::take(FileOp::SaveFile))
+        return code;
+    return isReadOnly(target) ? io::code::AccessDenied : 0;
+}
+
+} // namespace
+
+int saveAtomically(const QString &target, const QByteArray &content)
+{
+    const QString resolved = resolve(target);
+    if (const int code = checkTarget(resolved))
+        return code;
+    TemporaryBeside temporary(QFile::encodeName(resolved));
+    if (const int code = temporary.openCode())
+        return code;
+    if (const int code = faults::take(FileOp::Write))
+        return code;
+    if (const int code = writeAll(temporary.fd(), content.constData(), content.size()))
+        return code;
+    return temporary.commit();
+}
+
+int copyAtomically(const QString &source, const QString &target)
+{
+    const QString resolved = resolve(target);
+    if (const int code = checkTarget(resolved))
+        return code;
+    Descriptor in(::open(QFile::encodeName(resolve(source)).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errnoCode();
+    TemporaryBeside temporary(QFile::encodeName(resolved));
+    if (const int code = temporary.openCode())
+        return code;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), block.data(), block.size());
+        if (n < 0)
+            return errnoCode();
+        if (n == 0)
+            break;
+        if (const int code = faults::take(FileOp::Write))
+            return code;
+        if (const int code = writeAll(temporary.fd(), block.constData(), n))
+            return code;
+    }
+    return temporary.commit();
+}
+
+int readAll(const QString &path, QByteArray &content)
+{
+    if (const int code = faults::take(FileOp::Read))
+        return code;
+    QFile file(resolve(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? io::code::AccessDenied : io::code::FileNotFound;
+    content = file.readAll();
+    return file.error() == QFileDevice::NoError ? 0 : io::code::AccessDenied;
+}
+
+} // namespace telkaro::files

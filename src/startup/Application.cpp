@@ -1,0 +1,65 @@
+#include "startup/Application.h"
+
+#include "info/InfoWindow.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/AppTitle.h"
+#include "platform/IoStatus.h"
+#include "platform/MessageBoxes.h"
+#include "results/ResultsWindow.h"
+#include "startup/Startup.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace telkaro {
+
+void applyProgramFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    QApplication::setFont(font);
+}
+
+TelkaroApplication::TelkaroApplication()
+{
+    applyProgramFont();
+    // The main window is hidden while another window works; only its close ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_main = std::make_unique<MainWindow>();
+    m_results = std::make_unique<ResultsWindow>();
+    m_info = std::make_unique<InfoWindow>();
+    m_main->attach(m_results.get(), m_info.get());
+    m_results->attach(m_main.get());
+    m_info->attach(m_main.get());
+    m_main->show();
+}
+
+TelkaroApplication::~TelkaroApplication() = default;
+
+bool TelkaroApplication::start(const QStringList &parameters)
+{
+    boxes::information(m_main.get(), kStartupNotice);
+    StartupChoice choice;
+    try {
+        choice = settleCurrentFile(parameters);
+    } catch (const io::IoError &failure) {
+        boxes::error(m_main.get(), failure.message());
+        return false;
+    }
+    m_main->setCurrentFile(choice.currentFile);
+    m_main->setExtension(choice.extension);
+    return true;
+}
+
+int runTelkaro(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setApplicationTitle(applicationTitleFor(QString::fromLocal8Bit(argv[0])));
+    TelkaroApplication telkaro;
+    if (!telkaro.start(QCoreApplication::arguments().mid(1)))
+        return 1;
+    return QApplication::exec();
+}
+
+} // namespace telkaro

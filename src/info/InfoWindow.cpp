@@ -14,3 +14,10 @@ InfoWindow::InfoWindow(QWidget *parent)
 void InfoWindow::attach(MainWindow *main) { m_main = main; }
 
 } // namespace telkaro
+
+namespace telkaro {
+
+void InfoWindow::showReadMe() { show(); }
+void InfoWindow::showAbout() { show(); }
+
+} // namespace telkaro

@@ -15,6 +15,10 @@ public:
     explicit InfoWindow(QWidget *parent = nullptr);
     void attach(MainWindow *main);
 
+    // REAME and ABOUT: hide the main window, show this one with one text.
+    void showReadMe();
+    void showAbout();
+
 private:
     MainWindow *m_main = nullptr;
 };

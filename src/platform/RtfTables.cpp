@@ -45,15 +45,20 @@ int RtfTables::fontEntryCodePage() const
     return m_font.codePage;
 }
 
-void RtfTables::setColourComponent(char component, int value)
+void RtfTables::setColourComponent(Component component, int value)
 {
     const int level = std::clamp(value, 0, 255);
-    if (component == 'r')
+    switch (component) {
+    case Component::Red:
         m_colour.red = level;
-    else if (component == 'g')
+        break;
+    case Component::Green:
         m_colour.green = level;
-    else
+        break;
+    case Component::Blue:
         m_colour.blue = level;
+        break;
+    }
     m_colour.isSet = true;
 }
 

@@ -26,7 +26,8 @@ public:
     int fontEntryCodePage() const;
 
     // \colortbl: each ';' ends an entry; one without components is "auto".
-    void setColourComponent(char component, int value);
+    enum class Component { Red, Green, Blue };
+    void setColourComponent(Component component, int value);
     void addColourText(QStringView text);
 
     QString fontFamily(int font) const;

@@ -14,3 +14,11 @@ ResultsWindow::ResultsWindow(QWidget *parent)
 void ResultsWindow::attach(MainWindow *main) { m_main = main; }
 
 } // namespace telkaro
+
+namespace telkaro {
+
+void ResultsWindow::beginSearch() { show(); }
+
+void ResultsWindow::showMatches(std::vector<FoundEntry> found) { Q_UNUSED(found); }
+
+} // namespace telkaro

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "mainwindow/Search.h"
+
 #include <QWidget>
+#include <vector>
 
 namespace telkaro {
 
@@ -16,6 +19,12 @@ class ResultsWindow : public QWidget
 public:
     explicit ResultsWindow(QWidget *parent = nullptr);
     void attach(MainWindow *main);
+
+    // The search's side of the window: back to the list view with the grid
+    // hidden and only the heading row, the window shown (its activation hides
+    // the main window); then the matches, the add row, the grid and PRINT.
+    void beginSearch();
+    void showMatches(std::vector<FoundEntry> found);
 
 private:
     MainWindow *m_main = nullptr;

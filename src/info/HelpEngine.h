@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace telkaro::help {
+
+// HELP TOPICS: shows the given topic of "TELKARO.HLP" in the help viewer,
+// a window of its own owned by `owner`. The program's windows do not change.
+void showTopic(QWidget *owner, int topic);
+
+} // namespace telkaro::help

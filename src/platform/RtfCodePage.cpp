@@ -48,6 +48,9 @@ constexpr UpperHalf kCyrillic = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+constexpr int kCentralEuropeanCodePage = 1250;
+constexpr int kCyrillicCodePage = 1251;
+
 constexpr int kAnsiCharset = 0;
 constexpr int kCyrillicCharset = 204;
 constexpr int kCentralEuropeanCharset = 238;
@@ -59,13 +62,22 @@ QChar decodeByte(int codePage, unsigned char byte)
     if (byte < 0x80)
         return QChar(static_cast<char16_t>(byte));
     switch (codePage) {
-    case 1250:
+    case kCentralEuropeanCodePage:
         return QChar(kCentralEuropean[byte - 0x80]);
-    case 1251:
+    case kCyrillicCodePage:
         return QChar(kCyrillic[byte - 0x80]);
     default:
         return cp1252::decodeByte(byte);
     }
+}
+
+QString decode(int codePage, QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char b : bytes)
+        *out++ = decodeByte(codePage, static_cast<unsigned char>(b));
+    return text;
 }
 
 int codePageForCharset(int charset, int documentCodePage)
@@ -74,9 +86,9 @@ int codePageForCharset(int charset, int documentCodePage)
     case kAnsiCharset:
         return kWesternCodePage;
     case kCyrillicCharset:
-        return 1251;
+        return kCyrillicCodePage;
     case kCentralEuropeanCharset:
-        return 1250;
+        return kCentralEuropeanCodePage;
     default:
         return documentCodePage;
     }

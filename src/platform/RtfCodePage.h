@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QChar>
+#include <QByteArrayView>
+#include <QString>
 
 namespace telkaro::rtf {
 
@@ -9,6 +10,7 @@ namespace telkaro::rtf {
 constexpr int kWesternCodePage = 1252;
 
 QChar decodeByte(int codePage, unsigned char byte);
+QString decode(int codePage, QByteArrayView bytes);
 
 // The code page of a font's \fcharset; charsets without one of their own
 // follow the document's \ansicpg.

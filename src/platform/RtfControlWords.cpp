@@ -23,7 +23,6 @@ Table buildTable()
         {"red", {RtfAction::Red}},
         {"green", {RtfAction::Green}},
         {"blue", {RtfAction::Blue}},
-        {"bin", {RtfAction::Binary}},
         {"u", {RtfAction::Unicode}},
         {"uc", {RtfAction::UnicodeSkip}},
         {"tab", {RtfAction::Character, '\t'}},

@@ -18,7 +18,6 @@ enum class RtfAction {
     Green,
     Blue,
     SkippedDestination,
-    Binary,
     // text
     Character, // value: the UTF-16 unit it stands for
     Unicode,

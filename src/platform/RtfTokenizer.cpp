@@ -28,6 +28,13 @@ int hexValue(char c)
 // Line ends and other control bytes in RTF text carry no meaning; a tab is text.
 bool isTextByte(char c) { return c != '\\' && c != '{' && c != '}' && (static_cast<unsigned char>(c) >= 0x20 || c == '\t'); }
 
+RtfToken tokenOf(RtfToken::Kind kind)
+{
+    RtfToken token;
+    token.kind = kind;
+    return token;
+}
+
 } // namespace
 
 RtfToken RtfTokenizer::next()
@@ -36,7 +43,7 @@ RtfToken RtfTokenizer::next()
         const char c = peek();
         if (c == '{' || c == '}') {
             ++m_pos;
-            return RtfToken{c == '{' ? RtfToken::Kind::GroupStart : RtfToken::Kind::GroupEnd};
+            return tokenOf(c == '{' ? RtfToken::Kind::GroupStart : RtfToken::Kind::GroupEnd);
         }
         if (c == '\\')
             return controlSequence();
@@ -45,11 +52,6 @@ RtfToken RtfTokenizer::next()
         ++m_pos;
     }
     return RtfToken{};
-}
-
-void RtfTokenizer::skip(qint64 count)
-{
-    m_pos += static_cast<qsizetype>(std::clamp<qint64>(count, 0, m_data.size() - m_pos));
 }
 
 RtfToken RtfTokenizer::controlSequence()
@@ -63,14 +65,14 @@ RtfToken RtfTokenizer::controlSequence()
     ++m_pos;
     if (c == '\'')
         return hexByte();
-    RtfToken token{RtfToken::Kind::ControlSymbol};
+    RtfToken token = tokenOf(RtfToken::Kind::ControlSymbol);
     token.symbol = c == '\r' ? '\n' : c;
     return token;
 }
 
 RtfToken RtfTokenizer::controlWord()
 {
-    RtfToken token{RtfToken::Kind::ControlWord};
+    RtfToken token = tokenOf(RtfToken::Kind::ControlWord);
     const qsizetype start = m_pos;
     while (!atEnd() && isLetter(peek()))
         ++m_pos;
@@ -91,6 +93,8 @@ RtfToken RtfTokenizer::controlWord()
 
     if (!atEnd() && peek() == ' ')
         ++m_pos;
+    if (token.text == "bin" && token.parameter > 0)
+        m_pos += std::min<qsizetype>(token.parameter, m_data.size() - m_pos);
     return token;
 }
 
@@ -101,11 +105,11 @@ RtfToken RtfTokenizer::hexByte()
     for (; digits < 2 && !atEnd() && hexValue(peek()) >= 0; ++digits, ++m_pos)
         value = value * 16 + hexValue(peek());
     if (digits == 0) {
-        RtfToken unknown{RtfToken::Kind::ControlSymbol};
+        RtfToken unknown = tokenOf(RtfToken::Kind::ControlSymbol);
         unknown.symbol = '\'';
         return unknown;
     }
-    RtfToken token{RtfToken::Kind::HexByte};
+    RtfToken token = tokenOf(RtfToken::Kind::HexByte);
     token.byte = static_cast<unsigned char>(value);
     return token;
 }
@@ -115,7 +119,7 @@ RtfToken RtfTokenizer::textRun()
     const qsizetype start = m_pos;
     while (!atEnd() && isTextByte(peek()))
         ++m_pos;
-    RtfToken token{RtfToken::Kind::Text};
+    RtfToken token = tokenOf(RtfToken::Kind::Text);
     token.text = m_data.sliced(start, m_pos - start);
     return token;
 }

@@ -18,15 +18,14 @@ struct RtfToken
 
 // Cuts RTF bytes into tokens. Whatever the bytes hold, it never reads past
 // them and never recurses, so a hostile file costs only time linear in its size.
+// The raw data after \binN is stepped over here, as it is no RTF at all; the
+// \bin word itself is still returned.
 class RtfTokenizer
 {
 public:
     explicit RtfTokenizer(QByteArrayView data) : m_data(data) {}
 
     RtfToken next();
-
-    // Steps over the raw data of \binN, or to the end when it is shorter.
-    void skip(qint64 count);
 
 private:
     RtfToken controlSequence();

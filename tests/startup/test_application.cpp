@@ -1,0 +1,64 @@
+#include "info/InfoWindow.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/AppTitle.h"
+#include "platform/Faults.h"
+#include "platform/IoStatus.h"
+#include "results/ResultsWindow.h"
+#include "startup/Application.h"
+#include "support/BoxRecorder.h"
+#include "support/TempWorkDir.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithTheNoticeAndPublishesTheCurrentFile();
+    void failureToWriteTheSampleFileIsShownAndEndsStartup();
+};
+
+void TestApplication::startsWithTheNoticeAndPublishesTheCurrentFile()
+{
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    TelkaroApplication app;
+    QVERIFY(app.start({}));
+
+    QCOMPARE(boxes.asked().size(), 1);
+    QCOMPARE(boxes.asked().first().kind, boxes::Kind::Information);
+    QCOMPARE(boxes.asked().first().caption, QStringLiteral("Information"));
+    QVERIFY(boxes.asked().first().text.startsWith(QStringLiteral("TELKARO")));
+
+    QCOMPARE(app.mainWindow().objectName(), QStringLiteral("Form1"));
+    QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("karvo.tkr"));
+    QCOMPARE(app.resultsWindow().windowTitle(), QStringLiteral("karvo.tkr"));
+    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(QStringLiteral("Edit3"))->text(), QStringLiteral("tkr"));
+    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(), QStringLiteral("Edit2"));
+    QVERIFY(app.mainWindow().isVisible());
+    QVERIFY(!app.resultsWindow().isVisible());
+    QVERIFY(!app.infoWindow().isVisible());
+    QVERIFY(dir.hasFile(QStringLiteral("karvo.tkr")));
+    QCOMPARE(dir.readFile(QStringLiteral("telkaro.ini")).size(), 51);
+}
+
+void TestApplication::failureToWriteTheSampleFileIsShownAndEndsStartup()
+{
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    FaultScope faults;
+    faults::inject(FileOp::Create, io::code::AccessDenied);
+    TelkaroApplication app;
+    QVERIFY(!app.start({}));
+    QCOMPARE(boxes.errors(), QStringList{QStringLiteral("File access denied.")});
+    QCOMPARE(boxes.asked().last().caption, applicationTitle());
+    QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("Form1")); // nothing was published
+}
+
+QTEST_MAIN(TestApplication)
+#include "test_application.moc"

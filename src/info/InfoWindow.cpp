@@ -1,23 +1,106 @@
 #include "info/InfoWindow.h"
 
+#include "info/InfoTexts.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTextOption>
+
 namespace telkaro {
+namespace {
+
+const QPoint kPosition(119, 112);
+const QSize kOuterSize(435, 326);
+
+// Where the about text's tabs put the two test machines' columns.
+const QList<QTextOption::Tab> kMachineColumns = {QTextOption::Tab(70, QTextOption::LeftTab),
+                                                 QTextOption::Tab(200, QTextOption::LeftTab)};
+
+} // namespace
 
 InfoWindow::InfoWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("LATEST"));
-    move(119, 112);
-    resize(435, 326);
+    move(kPosition);
+    resize(kOuterSize);
+
+    m_readMeText = makeTextBox(QStringLiteral("RichEdit1"), QRect(16, 8, 361, 241),
+                               info::asPlainText(info::readMeLines()));
+    m_aboutText = makeTextBox(QStringLiteral("RichEdit2"), QRect(24, 0, 377, 257),
+                              info::asPlainText(info::aboutLines()));
+    QTextOption columns = m_aboutText->document()->defaultTextOption();
+    columns.setTabs(kMachineColumns);
+    m_aboutText->document()->setDefaultTextOption(columns);
+    m_aboutText->hide();
+
+    m_backButton = new QPushButton(QStringLiteral("BACK"), this);
+    m_backButton->setObjectName(QStringLiteral("Button1"));
+    m_backButton->setGeometry(168, 272, 65, 25);
+    connect(m_backButton, &QPushButton::clicked, this, &InfoWindow::goBack);
 }
 
 void InfoWindow::attach(MainWindow *main) { m_main = main; }
 
-} // namespace telkaro
+QTextEdit *InfoWindow::makeTextBox(const QString &objectName, const QRect &place, const QString &text)
+{
+    auto *box = new QTextEdit(this);
+    box->setObjectName(objectName);
+    box->setGeometry(place);
+    box->setReadOnly(true);
+    box->setAcceptRichText(false);
+    // The lines are the text's own: they scroll sideways rather than wrap.
+    box->setLineWrapMode(QTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setPlainText(text);
+    return box;
+}
 
-namespace telkaro {
+void InfoWindow::showReadMe() { present(QStringLiteral("LATEST"), m_readMeText, m_aboutText); }
 
-void InfoWindow::showReadMe() { show(); }
-void InfoWindow::showAbout() { show(); }
+void InfoWindow::showAbout() { present(QStringLiteral("ABOUT TELKARO"), m_aboutText, m_readMeText); }
+
+void InfoWindow::present(const QString &caption, QTextEdit *shown, QTextEdit *hidden)
+{
+    if (m_main)
+        m_main->hide();
+    show();
+    setWindowTitle(caption);
+    hidden->hide();
+    shown->show();
+}
+
+void InfoWindow::goBack()
+{
+    if (m_main)
+        m_main->show();
+    hide();
+}
+
+void InfoWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing only hides the window, as BACK does; its texts stay for the next time.
+    if (m_main)
+        m_main->show();
+    event->accept();
+}
+
+void InfoWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitOuterSize();
+}
+
+void InfoWindow::fitOuterSize()
+{
+    // The size counts the window manager's frame, which is known only once the window is up.
+    const QSize frame = frameGeometry().size() - size();
+    if (size() + frame != kOuterSize)
+        resize(kOuterSize - frame);
+}
 
 } // namespace telkaro

@@ -2,11 +2,16 @@
 
 #include <QWidget>
 
+class QPushButton;
+class QTextEdit;
+
 namespace telkaro {
 
 class MainWindow;
 
-// The information window "Form3": the read-me and the about text.
+// The information window "Form3": the read-me and the about text, one at a
+// time, in its place while the main window is hidden. BACK or the close box
+// brings the main window back.
 class InfoWindow : public QWidget
 {
     Q_OBJECT
@@ -19,8 +24,22 @@ public:
     void showReadMe();
     void showAbout();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void goBack();
+
 private:
+    QTextEdit *makeTextBox(const QString &objectName, const QRect &place, const QString &text);
+    void present(const QString &caption, QTextEdit *shown, QTextEdit *hidden);
+    void fitOuterSize();
+
     MainWindow *m_main = nullptr;
+    QTextEdit *m_readMeText = nullptr;
+    QTextEdit *m_aboutText = nullptr;
+    QPushButton *m_backButton = nullptr;
 };
 
 } // namespace telkaro

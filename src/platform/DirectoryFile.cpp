@@ -20,7 +20,9 @@ constexpr qint64 kWindowBytes = qint64(DirectoryFile::kRecordSize) * 1024;
 
 bool lockForWriting(int fd)
 {
-    struct flock lock {};
+    struct flock lock
+    {
+    };
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
@@ -28,7 +30,9 @@ bool lockForWriting(int fd)
 
 qint64 sizeOf(int fd)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
 }
 
@@ -189,8 +193,8 @@ bool DirectoryFile::writeOut()
 {
     qint64 done = 0;
     while (done < m_writeBuffer.size()) {
-        const ssize_t n =
-            ::pwrite(m_fd, m_writeBuffer.constData() + done, m_writeBuffer.size() - done, m_writeStart + done);
+        const ssize_t n
+            = ::pwrite(m_fd, m_writeBuffer.constData() + done, m_writeBuffer.size() - done, m_writeStart + done);
         if (n <= 0) {
             if (n < 0 && errno != ENOSPC)
                 failWithErrno();
@@ -284,7 +288,9 @@ void DirectoryFile::replace(const QString &target)
     }
     const QByteArray from = host(m_name);
     const QByteArray to = QFile::encodeName(resolvedTarget);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(to.constData(), &st) == 0)
         ::chmod(from.constData(), st.st_mode & 07777); // the file keeps its permissions
     if (std::rename(from.constData(), to.constData()) != 0) {

@@ -31,17 +31,17 @@ public:
     bool isOpen() const { return m_fd >= 0; }
 
     void openExisting(); // read and write, at record 0
-    void create();       // new or emptied, at record 0
+    void create(); // new or emptied, at record 0
     void seek(qint64 record);
     void read(EntryRecord &record);
     void write(const EntryRecord &record);
     qint64 recordCount(); // -1 when not open
-    bool atEnd();         // true when not open
+    bool atEnd(); // true when not open
     void close();
-    void erase();                         // the bound file, which must be closed
-    void rename(const QString &newName);  // never replaces an existing file
-    void flush();                         // to the disk
-    void replace(const QString &target);  // rename over target in one step
+    void erase(); // the bound file, which must be closed
+    void rename(const QString &newName); // never replaces an existing file
+    void flush(); // to the disk
+    void replace(const QString &target); // rename over target in one step
 
 private:
     static bool failIfInjected(FileOp op);
@@ -54,7 +54,7 @@ private:
     QString m_name;
     int m_fd = -1;
     qint64 m_position = 0; // in records
-    qint64 m_size = 0;     // in bytes, including bytes still in m_writeBuffer
+    qint64 m_size = 0; // in bytes, including bytes still in m_writeBuffer
 
     // Reads are served from a window of the file and writes that follow each
     // other are gathered, so a scan costs a few large reads, not one per record.

@@ -11,7 +11,7 @@ namespace {
 
 struct Split
 {
-    QString dir;    // "." for a bare name
+    QString dir; // "." for a bare name
     QString prefix; // what stands before the name in the path, slash included
     QString name;
 };
@@ -26,7 +26,9 @@ Split split(const QString &path)
 
 bool isFile(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -98,7 +100,9 @@ QStringList list(const QString &dir, const QString &pattern)
 
 bool isReadOnly(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;

@@ -78,8 +78,7 @@ int codeForErrno(int error)
 IoError::IoError(int code)
     : std::runtime_error(errorText(code).toStdString())
     , m_code(code)
-{
-}
+{}
 
 void report()
 {

@@ -56,10 +56,7 @@ void information(QWidget *parent, const QString &text)
     show(parent, {Kind::Information, Buttons::Ok, QStringLiteral("Information"), text});
 }
 
-void error(QWidget *parent, const QString &text)
-{
-    show(parent, {Kind::Error, Buttons::Ok, applicationTitle(), text});
-}
+void error(QWidget *parent, const QString &text) { show(parent, {Kind::Error, Buttons::Ok, applicationTitle(), text}); }
 
 bool askInformation(QWidget *parent, const QString &text)
 {

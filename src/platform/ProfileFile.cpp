@@ -36,8 +36,7 @@ bool splitEntry(const QByteArray &content, QString &key, QString &value)
 
 ProfileFile::ProfileFile(QString path)
     : m_path(std::move(path))
-{
-}
+{}
 
 QList<ProfileFile::Line> ProfileFile::readLines() const
 {

@@ -27,8 +27,8 @@ private:
     struct Location
     {
         qsizetype section = -1; // index of the section's header line
-        qsizetype key = -1;     // index of the key's line
-        qsizetype end = -1;     // index after the section's last entry
+        qsizetype key = -1; // index of the key's line
+        qsizetype end = -1; // index after the section's last entry
     };
 
     QList<Line> readLines() const;

@@ -21,8 +21,7 @@ class Descriptor
 public:
     explicit Descriptor(int fd = -1)
         : m_fd(fd)
-    {
-    }
+    {}
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
@@ -64,8 +63,7 @@ public:
         : m_target(target)
         , m_path(target + ".XXXXXX")
         , m_fd(::mkostemp(m_path.data(), O_CLOEXEC))
-    {
-    }
+    {}
     ~TemporaryBeside()
     {
         m_fd.reset();
@@ -82,7 +80,9 @@ public:
     {
         if (::fsync(m_fd.get()) != 0)
             return errnoCode();
-        struct stat st {};
+        struct stat st
+        {
+        };
         const mode_t mode = ::stat(m_target.constData(), &st) == 0 ? (st.st_mode & 07777) : defaultMode();
         ::fchmod(m_fd.get(), mode);
         if (const int code = m_fd.release())

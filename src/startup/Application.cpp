@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 
 namespace telkaro {
 
@@ -26,6 +27,7 @@ TelkaroApplication::TelkaroApplication()
     applyProgramFont();
     // The main window is hidden while another window works; only its close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/telkaro.png")));
     m_main = std::make_unique<MainWindow>();
     m_results = std::make_unique<ResultsWindow>();
     m_info = std::make_unique<InfoWindow>();

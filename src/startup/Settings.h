@@ -12,7 +12,7 @@ inline const QString kMissingValue = QStringLiteral("ERROR");
 struct SettingsValues
 {
     QString defaultBaseName; // "defaultfile", as stored
-    QString extension;       // "extention", as stored
+    QString extension; // "extention", as stored
 };
 
 // Writes exactly the default content; throws io::IoError when it cannot.

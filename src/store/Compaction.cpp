@@ -1,7 +1,53 @@
 #include "store/Compaction.h"
 
-namespace telkaro {
+#include "platform/DirectoryFile.h"
+#include "platform/IoStatus.h"
+#include "store/DirectoryFileRewrite.h"
+#include "store/EntryRecord.h"
 
-void compactDirectoryFile(const QString &fileName) { (void)fileName; }
+namespace telkaro {
+namespace {
+
+// A compacted file never has fewer records than this, so that the entry
+// editor always finds a blank record to fill.
+constexpr int kMinimumRecords = 2;
+
+} // namespace
+
+bool compactionWanted(const QString &changedFlag) { return changedFlag == QLatin1String("T"); }
+
+void compactDirectoryFile(const QString &fileName) { compactDirectoryFile(fileName, QStringLiteral("quib.da1")); }
+
+void compactDirectoryFile(const QString &fileName, const QString &temporaryName)
+{
+    DirectoryFile current(fileName);
+    current.openExisting();
+    DirectoryFileRewrite rewrite(fileName, temporaryName);
+    current.seek(0);
+    io::testGroup();
+
+    EntryRecord entry;
+    qint64 kept = 0;
+    for (;;) {
+        const bool atEnd = current.atEnd();
+        io::report();
+        if (atEnd)
+            break;
+        current.read(entry);
+        io::report();
+        if (entry.isNameless())
+            continue;
+        rewrite.append(entry);
+        ++kept;
+    }
+    if (kept < kMinimumRecords) {
+        entry.clearLengths();
+        rewrite.append(entry);
+        rewrite.append(entry);
+    }
+    current.close();
+    io::report();
+    rewrite.commit();
+}
 
 } // namespace telkaro

@@ -40,14 +40,22 @@ void TestFileNames::patterns_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("extension") << "friends.tkr" << "*.tkr" << true;
-    QTest::newRow("upper-case name") << "FRIENDS.TKR" << "*.tkr" << true;
-    QTest::newRow("other extension") << "friends.dat" << "*.tkr" << false;
-    QTest::newRow("longer extension") << "friends.tkrx" << "*.tkr" << false;
-    QTest::newRow("no dot") << "tkr" << "*.tkr" << false;
-    QTest::newRow("only the dot and extension") << ".tkr" << "*.tkr" << true;
-    QTest::newRow("two stars") << "a.b.tkr" << "*.*" << true;
-    QTest::newRow("accented letters do not fold") << "é.tkr" << "É.tkr" << false;
+    QTest::newRow("extension") << "friends.tkr"
+                               << "*.tkr" << true;
+    QTest::newRow("upper-case name") << "FRIENDS.TKR"
+                                     << "*.tkr" << true;
+    QTest::newRow("other extension") << "friends.dat"
+                                     << "*.tkr" << false;
+    QTest::newRow("longer extension") << "friends.tkrx"
+                                      << "*.tkr" << false;
+    QTest::newRow("no dot") << "tkr"
+                            << "*.tkr" << false;
+    QTest::newRow("only the dot and extension") << ".tkr"
+                                                << "*.tkr" << true;
+    QTest::newRow("two stars") << "a.b.tkr"
+                               << "*.*" << true;
+    QTest::newRow("accented letters do not fold") << "é.tkr"
+                                                  << "É.tkr" << false;
 }
 
 void TestFileNames::patterns()
@@ -86,9 +94,12 @@ void TestFileNames::applicationTitle_data()
 {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/telkaro" << "telkaro";
-    QTest::newRow("capitals") << "/opt/TELKARO.EXE" << "Telkaro";
-    QTest::newRow("bare") << "Tk" << "Tk";
+    QTest::newRow("plain") << "/usr/bin/telkaro"
+                           << "telkaro";
+    QTest::newRow("capitals") << "/opt/TELKARO.EXE"
+                              << "Telkaro";
+    QTest::newRow("bare") << "Tk"
+                          << "Tk";
 }
 
 void TestFileNames::applicationTitle()

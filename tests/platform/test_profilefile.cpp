@@ -58,9 +58,8 @@ void TestProfileFile::writeChangesOnlyItsLine_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("existing key")
-        << QByteArray("\r\n[filenames]\r\nextention=tkr\r\ndefaultfile=karvo\r\n\r\n")
-        << QByteArray("\r\n[filenames]\r\nextention=tkr\r\ndefaultfile=NEW\r\n\r\n");
+    QTest::newRow("existing key") << QByteArray("\r\n[filenames]\r\nextention=tkr\r\ndefaultfile=karvo\r\n\r\n")
+                                  << QByteArray("\r\n[filenames]\r\nextention=tkr\r\ndefaultfile=NEW\r\n\r\n");
     QTest::newRow("other lines byte for byte")
         << QByteArray("; mine\n[a]\nx = 1 \n[FILENAMES]\nDefaultFile = old\n[b]\ny=2")
         << QByteArray("; mine\n[a]\nx = 1 \n[FILENAMES]\ndefaultfile=NEW\n[b]\ny=2");

@@ -94,8 +94,7 @@ void TestStartup::choosesTheCurrentFile_data()
     QTest::newRow("default file in other letter case")
         << QStringList{settings, "FRIENDS.TKR"} << QStringList() << "friends.tkr"
         << "tkr";
-    QTest::newRow("default file is a folder") << QStringList{settings, "friends.tkr/"} << QStringList()
-                                              << "karvo.tkr"
+    QTest::newRow("default file is a folder") << QStringList{settings, "friends.tkr/"} << QStringList() << "karvo.tkr"
                                               << "tkr";
     QTest::newRow("extension key missing")
         << QStringList{"telkaro.ini=[filenames]\\ndefaultfile=friends\\n"} << QStringList() << "karvo.error"
@@ -103,12 +102,11 @@ void TestStartup::choosesTheCurrentFile_data()
     QTest::newRow("default file key missing, ERROR.tkr present")
         << QStringList{"telkaro.ini=[filenames]\\nextention=tkr\\n", "error.tkr"} << QStringList() << "ERROR.tkr"
         << "tkr";
-    QTest::newRow("upper-case extension") << QStringList{"telkaro.ini=[filenames]\\nextention=TKR\\n"}
-                                          << QStringList() << "karvo.tkr"
-                                          << "tkr";
-    QTest::newRow("unrelated settings file")
-        << QStringList{"telkaro.ini=hello world"} << QStringList() << "karvo.error"
-        << "error";
+    QTest::newRow("upper-case extension")
+        << QStringList{"telkaro.ini=[filenames]\\nextention=TKR\\n"} << QStringList() << "karvo.tkr"
+        << "tkr";
+    QTest::newRow("unrelated settings file") << QStringList{"telkaro.ini=hello world"} << QStringList() << "karvo.error"
+                                             << "error";
     QTest::newRow("default file carrying an extension")
         << QStringList{"telkaro.ini=[filenames]\\nextention=tkr\\ndefaultfile=friends.tkr\\n", "friends.tkr.tkr"}
         << QStringList() << "friends.tkr.tkr"
@@ -122,9 +120,9 @@ void TestStartup::choosesTheCurrentFile_data()
     QTest::newRow("command line with a slash directory")
         << QStringList{"friends.tkr", "sub/"} << QStringList{"/etc/sub/friends.tkr"} << "@/friends.tkr"
         << "tkr";
-    QTest::newRow("command line names a missing file") << QStringList{"other.tkr"} << QStringList{"none.tkr"}
-                                                       << "karvo.tkr"
-                                                       << "tkr";
+    QTest::newRow("command line names a missing file")
+        << QStringList{"other.tkr"} << QStringList{"none.tkr"} << "karvo.tkr"
+        << "tkr";
     QTest::newRow("command line names another extension")
         << QStringList{"friends.dat"} << QStringList{"friends.dat"} << "karvo.tkr"
         << "tkr";
@@ -256,7 +254,7 @@ void TestStartup::writeDefaultFileNameKeepsTheRest()
     CreateDefaultSettingsFile();
     QVERIFY(WriteDefaultFileName(QStringLiteral("FRIENDS")));
     QCOMPARE(dir.readFile(QStringLiteral("telkaro.ini")),
-             QByteArray("\r\n[filenames]\r\nextention=tkr\r\ndefaultfile=FRIENDS\r\n\r\n"));
+        QByteArray("\r\n[filenames]\r\nextention=tkr\r\ndefaultfile=FRIENDS\r\n\r\n"));
     QCOMPARE(dir.fileNames(), QStringList{"telkaro.ini"});
     QCOMPARE(settingsWriteName(), dir.path() + QStringLiteral("/telkaro.INI"));
     QCOMPARE(baseNameBeforeFirstDot(QStringLiteral("my.friends.tkr")), QStringLiteral("my"));

@@ -32,11 +32,21 @@ void TestEntryRecord::layoutOfTheFields()
     record.setText(Field::Comments, QStringLiteral("x"));
     const QByteArray raw(record.raw(), EntryRecord::kSize);
     QCOMPARE(raw.size(), 135);
-    QCOMPARE(raw.mid(0, 5), QByteArray("\x04" "ANNA"));
-    QCOMPARE(raw.mid(21, 5), QByteArray("\x04" "BERG"));
-    QCOMPARE(raw.mid(42, 2), QByteArray("\x01" "1"));
-    QCOMPARE(raw.mid(63, 3), QByteArray("\x02" "22"));
-    QCOMPARE(raw.mid(84, 2), QByteArray("\x01" "x"));
+    QCOMPARE(raw.mid(0, 5),
+        QByteArray("\x04"
+                   "ANNA"));
+    QCOMPARE(raw.mid(21, 5),
+        QByteArray("\x04"
+                   "BERG"));
+    QCOMPARE(raw.mid(42, 2),
+        QByteArray("\x01"
+                   "1"));
+    QCOMPARE(raw.mid(63, 3),
+        QByteArray("\x02"
+                   "22"));
+    QCOMPARE(raw.mid(84, 2),
+        QByteArray("\x01"
+                   "x"));
 }
 
 void TestEntryRecord::storesAndCuts_data()
@@ -86,7 +96,9 @@ void TestEntryRecord::charactersOutsideTheCodePageBecomeQuestionMarks_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("stored");
     QTest::newRow("Greek") << QStringLiteral("αβ") << QByteArray("??");
-    QTest::newRow("Polish l with stroke") << QStringLiteral("Łódź") << QByteArray("?\xf3" "d?");
+    QTest::newRow("Polish l with stroke") << QStringLiteral("Łódź")
+                                          << QByteArray("?\xf3"
+                                                        "d?");
     QTest::newRow("emoji is one character") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
 }
 

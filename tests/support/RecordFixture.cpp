@@ -5,8 +5,8 @@
 
 namespace telkaro::testing {
 
-EntryRecord entry(const QString &name, const QString &surname, const QString &phone1, const QString &phone2,
-                  const QString &comments)
+EntryRecord entry(
+    const QString &name, const QString &surname, const QString &phone1, const QString &phone2, const QString &comments)
 {
     EntryRecord record;
     record.setText(Field::Name, name);

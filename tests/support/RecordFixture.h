@@ -10,7 +10,7 @@ namespace telkaro::testing {
 
 // One entry in a line: entry("ANNA", "BERG", "555-1", "", "friend").
 EntryRecord entry(const QString &name, const QString &surname = {}, const QString &phone1 = {},
-                  const QString &phone2 = {}, const QString &comments = {});
+    const QString &phone2 = {}, const QString &comments = {});
 
 QByteArray bytesOf(const QList<EntryRecord> &records);
 // Writes a directory file byte for byte in the working directory.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableView>
+
+namespace telkaro {
+
+class ResultModel;
+
+// The result grid "StringGrid1": five fixed-width columns under the heading
+// row, rows 24 pixels high, whole rows selected. Row heights are one fixed
+// size, so the view asks nothing of a row it does not draw.
+class ResultGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit ResultGrid(ResultModel *model, QWidget *parent = nullptr);
+
+    // The model row of the current row; the heading row is never current.
+    int currentRow() const;
+
+private:
+    void makeFirstRowCurrent();
+};
+
+} // namespace telkaro

@@ -12,8 +12,8 @@ namespace telkaro::help {
 QStringList helpFileFolders()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    return {files::workingDirectory(), programFolder,
-            QDir::cleanPath(programFolder + QStringLiteral("/../share/telkaro"))};
+    return {
+        files::workingDirectory(), programFolder, QDir::cleanPath(programFolder + QStringLiteral("/../share/telkaro"))};
 }
 
 QString findHelpFile(const QStringList &folders)

@@ -72,7 +72,6 @@ QWidget *HelpViewer::makeToolRow()
 
 void HelpViewer::showTopic(const QString &page, int topic)
 {
-    m_pages->clearHistory();
     m_pages->setHtml(page);
     m_contentsButton->setEnabled(true);
     m_statusLabel->clear();
@@ -82,6 +81,8 @@ void HelpViewer::showTopic(const QString &page, int topic)
         m_pages->moveCursor(QTextCursor::Start);
         m_statusLabel->setText(tr("This help file has no topic %1; it opens at its beginning.").arg(topic));
     }
+    // A fresh start: Back never leads into what an earlier call showed.
+    m_pages->clearHistory();
 }
 
 void HelpViewer::showMissing(const QStringList &foldersSearched)
@@ -105,8 +106,8 @@ void HelpViewer::showUnreadable(const QString &path)
 
 void HelpViewer::showNotice(const QString &html)
 {
-    m_pages->clearHistory();
     m_pages->setHtml(html);
+    m_pages->clearHistory();
     m_contentsButton->setEnabled(false);
     m_statusLabel->clear();
 }

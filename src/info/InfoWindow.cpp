@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTextOption>
 
@@ -15,8 +17,18 @@ const QPoint kPosition(119, 112);
 const QSize kOuterSize(435, 326);
 
 // Where the about text's tabs put the two test machines' columns.
-const QList<QTextOption::Tab> kMachineColumns = {QTextOption::Tab(70, QTextOption::LeftTab),
-                                                 QTextOption::Tab(200, QTextOption::LeftTab)};
+const QList<QTextOption::Tab> kMachineColumns
+    = {QTextOption::Tab(70, QTextOption::LeftTab), QTextOption::Tab(200, QTextOption::LeftTab)};
+
+// The text box lays out tabs by its paragraphs' stops, not by the document's default option.
+void setTabStops(QTextDocument *document, const QList<QTextOption::Tab> &stops)
+{
+    QTextCursor wholeText(document);
+    wholeText.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setTabPositions(stops);
+    wholeText.mergeBlockFormat(format);
+}
 
 } // namespace
 
@@ -28,13 +40,11 @@ InfoWindow::InfoWindow(QWidget *parent)
     move(kPosition);
     resize(kOuterSize);
 
-    m_readMeText = makeTextBox(QStringLiteral("RichEdit1"), QRect(16, 8, 361, 241),
-                               info::asPlainText(info::readMeLines()));
-    m_aboutText = makeTextBox(QStringLiteral("RichEdit2"), QRect(24, 0, 377, 257),
-                              info::asPlainText(info::aboutLines()));
-    QTextOption columns = m_aboutText->document()->defaultTextOption();
-    columns.setTabs(kMachineColumns);
-    m_aboutText->document()->setDefaultTextOption(columns);
+    m_readMeText
+        = makeTextBox(QStringLiteral("RichEdit1"), QRect(16, 8, 361, 241), info::asPlainText(info::readMeLines()));
+    m_aboutText
+        = makeTextBox(QStringLiteral("RichEdit2"), QRect(24, 0, 377, 257), info::asPlainText(info::aboutLines()));
+    setTabStops(m_aboutText->document(), kMachineColumns);
     m_aboutText->hide();
 
     m_backButton = new QPushButton(QStringLiteral("BACK"), this);
@@ -51,7 +61,8 @@ QTextEdit *InfoWindow::makeTextBox(const QString &objectName, const QRect &place
     box->setObjectName(objectName);
     box->setGeometry(place);
     box->setReadOnly(true);
-    box->setAcceptRichText(false);
+    // Read-only, yet the keyboard still moves through the text and selects in it.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // The lines are the text's own: they scroll sideways rather than wrap.
     box->setLineWrapMode(QTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,13 +1,22 @@
 #pragma once
 
+#include "mainwindow/Visibility.h"
+
 #include <QMainWindow>
 
+class QAction;
+class QGroupBox;
 class QLineEdit;
+class QMenu;
+class QPushButton;
 
 namespace telkaro {
 
-class ResultsWindow;
+class DigitalClock;
+class FilePanel;
 class InfoWindow;
+class ResultsWindow;
+class SearchPanel;
 
 // The main window "Form1": menu bar, clock, the search and file panels. Its
 // caption is the current file; two edits that are never shown hold the
@@ -28,14 +37,39 @@ public:
     QString changedFlag() const;
     void setChangedFlag(const QString &flag);
 
+    ResultsWindow *results() const { return m_results; }
+    const VisibilityTable &visibility() const { return m_visibility; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void showSearchPanel();
+    void leaveSearchPanel();
+    void startNewFile();
+    void startOpenFile();
+    void startSaveFileAs();
+    void exitProgram();
+    void showHelpTopics();
+    void showReadMe();
+    void showAbout();
+
 private:
+    void createMenus();
+    void createHiddenControls(QWidget *client);
+    QAction *addCommand(QMenu *menu, const char *designName, const QString &caption, void (MainWindow::*slot)());
+    bool compactBeforeClosing();
+
     ResultsWindow *m_results = nullptr;
     InfoWindow *m_info = nullptr;
+    VisibilityTable m_visibility;
+    DigitalClock *m_clock = nullptr;
+    SearchPanel *m_searchPanel = nullptr;
+    FilePanel *m_filePanel = nullptr;
     QLineEdit *m_changedFlagEdit = nullptr;
     QLineEdit *m_extensionEdit = nullptr;
+    QPushButton *m_unusedSearchButton = nullptr;
+    QGroupBox *m_unusedRadioGroup = nullptr;
 };
 
 } // namespace telkaro

@@ -136,7 +136,7 @@ void DirectoryFile::create()
     m_size = 0;
 }
 
-void DirectoryFile::seek(qint64 record)
+void DirectoryFile::seekChecked(qint64 record)
 {
     if (failIfInjected(FileOp::Seek) || !ensureOpen(io::code::NotOpen))
         return;
@@ -147,7 +147,7 @@ void DirectoryFile::seek(qint64 record)
     m_position = record;
 }
 
-void DirectoryFile::read(EntryRecord &record)
+void DirectoryFile::readChecked(EntryRecord &record)
 {
     if (failIfInjected(FileOp::Read) || !ensureOpen(io::code::NotOpen) || !writeOut())
         return;
@@ -191,6 +191,8 @@ void DirectoryFile::write(const EntryRecord &record)
 
 bool DirectoryFile::writeOut()
 {
+    if (m_writeBuffer.isEmpty())
+        return true;
     qint64 done = 0;
     while (done < m_writeBuffer.size()) {
         const ssize_t n

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/Faults.h"
+#include "store/EntryRecord.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace telkaro {
-
-class EntryRecord;
-enum class FileOp;
 
 // A handle on a directory file: a headerless run of 135-byte records. Every
 // operation that fails stores its code as the pending I/O error (io::fail)
@@ -44,6 +44,8 @@ public:
     void replace(const QString &target); // rename over target in one step
 
 private:
+    void seekChecked(qint64 record);
+    void readChecked(EntryRecord &record);
     static bool failIfInjected(FileOp op);
     bool ensureOpen(int codeWhenClosed);
     bool openWith(int flags);
@@ -63,5 +65,28 @@ private:
     QByteArray m_writeBuffer;
     qint64 m_writeStart = 0;
 };
+
+// A scan seeks and reads once per record, so the common case, a record inside
+// the read window with no fault armed, costs no call; every other case takes
+// the full path.
+inline void DirectoryFile::seek(qint64 record)
+{
+    if (!faults::anyArmed() && isOpen() && record >= 0)
+        m_position = record;
+    else
+        seekChecked(record);
+}
+
+inline void DirectoryFile::read(EntryRecord &record)
+{
+    const qint64 offset = m_position * kRecordSize;
+    if (!faults::anyArmed() && isOpen() && m_writeBuffer.isEmpty() && offset >= m_readStart
+        && offset + kRecordSize <= m_readStart + m_readBuffer.size()) {
+        record.setRaw(m_readBuffer.constData() + (offset - m_readStart));
+        ++m_position;
+    } else {
+        readChecked(record);
+    }
+}
 
 } // namespace telkaro

@@ -1,5 +1,6 @@
 #include "platform/Faults.h"
 
+#include <algorithm>
 #include <array>
 
 namespace telkaro::faults {
@@ -13,13 +14,28 @@ struct Armed
 
 std::array<Armed, static_cast<int>(FileOp::Count)> g_armed;
 
+void updateAnyArmed()
+{
+    detail::g_anyArmed = std::any_of(g_armed.begin(), g_armed.end(), [](const Armed &armed) { return armed.code; });
+}
+
 } // namespace
 
-void inject(FileOp op, int code, int skip) { g_armed[static_cast<int>(op)] = {code, skip}; }
+bool detail::g_anyArmed = false;
 
-void clear() { g_armed.fill({}); }
+void inject(FileOp op, int code, int skip)
+{
+    g_armed[static_cast<int>(op)] = {code, skip};
+    updateAnyArmed();
+}
 
-int take(FileOp op)
+void clear()
+{
+    g_armed.fill({});
+    detail::g_anyArmed = false;
+}
+
+int detail::takeArmed(FileOp op)
 {
     Armed &armed = g_armed[static_cast<int>(op)];
     if (armed.code == 0)
@@ -30,6 +46,7 @@ int take(FileOp op)
     }
     const int code = armed.code;
     armed = {};
+    updateAnyArmed();
     return code;
 }
 

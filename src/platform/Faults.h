@@ -27,8 +27,15 @@ namespace faults {
 // The operation fails with `code` after `skip` successful calls of it.
 void inject(FileOp op, int code, int skip = 0);
 void clear();
-// Called by the operations: returns the code to fail with, or 0.
-int take(FileOp op);
+namespace detail {
+extern bool g_anyArmed;
+int takeArmed(FileOp op);
+} // namespace detail
+
+// Called by the operations: returns the code to fail with, or 0. Inline and
+// cheap while nothing is armed, since every record read or written asks.
+inline int take(FileOp op) { return detail::g_anyArmed ? detail::takeArmed(op) : 0; }
+inline bool anyArmed() { return detail::g_anyArmed; }
 
 } // namespace faults
 

@@ -12,7 +12,8 @@ namespace {
 
 QString decodePlainText(const QByteArray &data)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless, so that a sequence cut off at the end counts as an error.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(data);
     return utf8.hasError() ? cp1252::decode(data) : text;
 }
@@ -34,9 +35,6 @@ void load(const QByteArray &data, QTextDocument &document)
     document.setUndoRedoEnabled(undoRedo);
 }
 
-QByteArray save(const QTextDocument &document)
-{
-    return RtfWriter(document).write();
-}
+QByteArray save(const QTextDocument &document) { return RtfWriter(document).write(); }
 
 } // namespace telkaro::rtf

@@ -58,15 +58,14 @@ Table buildTable()
     };
     // Every underline style reads as a plain underline.
     for (const char *style : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth",
-                              "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",
-                              "ulwave"})
+             "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
         table.insert(style, {RtfAction::Underline});
     for (const char *strike : {"strike", "striked"})
         table.insert(strike, {RtfAction::Strike});
     // Destinations whose content is no part of the visible text.
     for (const char *destination :
-         {"pict", "object", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-          "footerr", "footerf", "fldinst", "footnote", "annotation", "nonshppict", "falt", "xe", "tc", "txe", "rxe"})
+        {"pict", "object", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+            "footerr", "footerf", "fldinst", "footnote", "annotation", "nonshppict", "falt", "xe", "tc", "txe", "rxe"})
         table.insert(destination, {RtfAction::SkippedDestination});
     return table;
 }

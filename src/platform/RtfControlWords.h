@@ -4,6 +4,12 @@
 
 namespace telkaro::rtf {
 
+// \fsN counts half points: 1 to 1638 points, the range word processors
+// offer, and 12 points where a file names no size.
+constexpr int kMinHalfPoints = 2;
+constexpr int kMaxHalfPoints = 3276;
+constexpr int kDefaultHalfPoints = 24;
+
 // What the reader does with a control word; all other words are ignored.
 enum class RtfAction {
     Ignore,

@@ -5,7 +5,9 @@
 
 namespace telkaro::rtf {
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document) : m_cursor(&document) {}
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
+    : m_cursor(&document)
+{}
 
 void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format, Qt::Alignment alignment)
 {

@@ -10,17 +10,16 @@ namespace {
 // Real documents nest a few dozen groups; deeper ones share the innermost
 // stacked state, which bounds the memory a hostile file can claim.
 constexpr std::size_t kMaxStackedGroups = 256;
-// 1 to 1638 points, the range word processors offer.
-constexpr int kMinHalfPoints = 2;
-constexpr int kMaxHalfPoints = 3276;
-constexpr int kDefaultHalfPoints = 24;
+// QTextDocument's own marks around frames.
+constexpr char16_t kFrameStart = 0xFDD0;
+constexpr char16_t kFrameEnd = 0xFDD1;
 
 // Characters that would split or frame a block inside QTextDocument, and
 // control characters other than the tab, have no place inside a paragraph.
 bool isTextCharacter(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 0x20 || u == '\t') && u != QChar::ParagraphSeparator && u != 0xFDD0 && u != 0xFDD1;
+    return (u >= 0x20 || u == '\t') && u != QChar::ParagraphSeparator && u != kFrameStart && u != kFrameEnd;
 }
 
 } // namespace
@@ -28,14 +27,15 @@ bool isTextCharacter(QChar c)
 bool RtfReader::CharState::operator==(const CharState &other) const
 {
     return std::tie(bold, italic, underline, strike, font, halfPoints, colour)
-        == std::tie(other.bold, other.italic, other.underline, other.strike, other.font, other.halfPoints,
-                    other.colour);
+        == std::tie(
+            other.bold, other.italic, other.underline, other.strike, other.font, other.halfPoints, other.colour);
 }
 
 RtfReader::RtfReader(QByteArrayView data, QTextDocument &document)
-    : m_tokenizer(data), m_builder(document), m_groups(1)
-{
-}
+    : m_tokenizer(data)
+    , m_builder(document)
+    , m_groups(1)
+{}
 
 void RtfReader::read()
 {
@@ -99,10 +99,11 @@ bool RtfReader::skipsAsFallback(RtfToken &token)
 
 void RtfReader::openGroup()
 {
-    if (m_groups.size() < kMaxStackedGroups)
+    if (m_groups.size() < kMaxStackedGroups) {
         m_groups.push_back(group());
-    else
+    } else {
         ++m_unstackedDepth;
+    }
 }
 
 // False once the outermost group has closed: the document ends there.
@@ -149,10 +150,11 @@ void RtfReader::controlWord(const RtfToken &token)
         state.fallbackLength = std::max(0, token.parameter);
         break;
     default:
-        if (state.destination == Destination::Text)
+        if (state.destination == Destination::Text) {
             textWord(word, token);
-        else
+        } else {
             tableWord(word, token);
+        }
     }
 }
 
@@ -314,10 +316,7 @@ void RtfReader::flush()
     m_pendingText.clear();
 }
 
-int RtfReader::fontOf(const CharState &chars) const
-{
-    return chars.font < 0 ? m_defaultFont : chars.font;
-}
+int RtfReader::fontOf(const CharState &chars) const { return chars.font < 0 ? m_defaultFont : chars.font; }
 
 QTextCharFormat RtfReader::charFormat(const CharState &chars) const
 {

@@ -31,7 +31,7 @@ private:
         bool underline = false;
         bool strike = false;
         int font = -1; // -1: the document's default font
-        int halfPoints = 24;
+        int halfPoints = kDefaultHalfPoints;
         int colour = 0; // 0: "auto"
         bool operator==(const CharState &other) const;
     };

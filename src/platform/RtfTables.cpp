@@ -11,15 +11,9 @@ void RtfTables::beginFont(int index)
     m_font = Font{QString(), m_documentCodePage};
 }
 
-void RtfTables::setFontCharset(int charset)
-{
-    m_font.codePage = codePageForCharset(charset, m_documentCodePage);
-}
+void RtfTables::setFontCharset(int charset) { m_font.codePage = codePageForCharset(charset, m_documentCodePage); }
 
-void RtfTables::setFontCodePage(int codePage)
-{
-    m_font.codePage = codePage;
-}
+void RtfTables::setFontCodePage(int codePage) { m_font.codePage = codePage; }
 
 void RtfTables::addFontText(const QString &text)
 {
@@ -40,10 +34,7 @@ void RtfTables::endFont()
     m_fontIndex = -1;
 }
 
-int RtfTables::fontEntryCodePage() const
-{
-    return m_font.codePage;
-}
+int RtfTables::fontEntryCodePage() const { return m_font.codePage; }
 
 void RtfTables::setColourComponent(Component component, int value)
 {
@@ -70,10 +61,7 @@ void RtfTables::addColourText(QStringView text)
     }
 }
 
-QString RtfTables::fontFamily(int font) const
-{
-    return m_fonts.value(font).family;
-}
+QString RtfTables::fontFamily(int font) const { return m_fonts.value(font).family; }
 
 int RtfTables::codePage(int font) const
 {

@@ -26,7 +26,10 @@ int hexValue(char c)
 }
 
 // Line ends and other control bytes in RTF text carry no meaning; a tab is text.
-bool isTextByte(char c) { return c != '\\' && c != '{' && c != '}' && (static_cast<unsigned char>(c) >= 0x20 || c == '\t'); }
+bool isTextByte(char c)
+{
+    return c != '\\' && c != '{' && c != '}' && (static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+}
 
 RtfToken tokenOf(RtfToken::Kind kind)
 {
@@ -88,8 +91,8 @@ RtfToken RtfTokenizer::controlWord()
         ++m_pos;
     }
     value = negative ? -value : value;
-    token.parameter = static_cast<int>(
-        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    token.parameter
+        = static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 
     if (!atEnd() && peek() == ' ')
         ++m_pos;

@@ -23,7 +23,9 @@ struct RtfToken
 class RtfTokenizer
 {
 public:
-    explicit RtfTokenizer(QByteArrayView data) : m_data(data) {}
+    explicit RtfTokenizer(QByteArrayView data)
+        : m_data(data)
+    {}
 
     RtfToken next();
 

@@ -1,6 +1,7 @@
 #include "platform/RtfWriter.h"
 
 #include "platform/Cp1252.h"
+#include "platform/RtfControlWords.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -10,18 +11,14 @@
 namespace telkaro::rtf {
 namespace {
 
-constexpr int kMinHalfPoints = 2;
-constexpr int kMaxHalfPoints = 3276;
-constexpr qreal kFallbackPointSize = 12;
+constexpr qreal kFallbackPointSize = kDefaultHalfPoints / 2.0;
 
-QByteArray number(int value)
-{
-    return QByteArray::number(value);
-}
+QByteArray number(int value) { return QByteArray::number(value); }
 
 QByteArray alignmentWord(Qt::Alignment alignment)
 {
-    switch (alignment & Qt::AlignHorizontal_Mask) {
+    // Qt::AlignAbsolute only says that right stays right in right-to-left text.
+    switch (alignment & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {
     case Qt::AlignRight:
         return "\\qr";
     case Qt::AlignHCenter:
@@ -73,10 +70,15 @@ QByteArray escaped(QStringView text)
 
 } // namespace
 
-RtfWriter::RtfWriter(const QTextDocument &document) : m_document(document) {}
+RtfWriter::RtfWriter(const QTextDocument &document)
+    : m_document(document)
+{}
 
 QByteArray RtfWriter::write()
 {
+    m_body.clear();
+    m_fonts.clear();
+    m_colours.clear();
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
         writeBlock(block);
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0" + fontTable() + colourTable() + '\n' + m_body + "}";
@@ -150,9 +152,10 @@ QByteArray RtfWriter::fontTable() const
 QByteArray RtfWriter::colourTable() const
 {
     QByteArray table = "{\\colortbl ;";
-    for (const QRgb colour : m_colours)
+    for (const QRgb colour : m_colours) {
         table += "\\red" + number(qRed(colour)) + "\\green" + number(qGreen(colour)) + "\\blue" + number(qBlue(colour))
             + ';';
+    }
     return table + "}";
 }
 

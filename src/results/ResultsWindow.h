@@ -1,13 +1,24 @@
 #pragma once
 
 #include "mainwindow/Search.h"
+#include "results/ResultsViews.h"
 
 #include <QWidget>
+#include <memory>
 #include <vector>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
 
 namespace telkaro {
 
+class EntryEditorBox;
 class MainWindow;
+class PagePrinter;
+class ResultGrid;
+class ResultModel;
+class TextEditorBox;
 
 // The results window "Form2": the result grid, the entry editor and the
 // extra-text viewer and editor. While it is the active window the main
@@ -18,6 +29,7 @@ class ResultsWindow : public QWidget
 
 public:
     explicit ResultsWindow(QWidget *parent = nullptr);
+    ~ResultsWindow() override;
     void attach(MainWindow *main);
 
     // The search's side of the window: back to the list view with the grid
@@ -26,8 +38,40 @@ public:
     void beginSearch();
     void showMatches(std::vector<FoundEntry> found);
 
+    // Where PRINT sends its page; the system's default printer unless replaced.
+    void setPrinter(std::unique_ptr<PagePrinter> printer);
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void printList();
+    void editCurrentRow();
+    void writeEditedEntry();
+
 private:
+    void createListView();
+    void createOtherViews();
+    void setTabOrderOfControls();
+    void bindViews();
+    void showMainWindowBehind();
+
     MainWindow *m_main = nullptr;
+    ResultModel *m_model = nullptr;
+    ResultGrid *m_grid = nullptr;
+    QLabel *m_hintLabel = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_backButton = nullptr;
+    // The viewer and the text editor are in place; what they show and save
+    // comes with the extra texts.
+    QPushButton *m_closeTextButton = nullptr;
+    QTextEdit *m_viewer = nullptr;
+    EntryEditorBox *m_entryEditor = nullptr;
+    TextEditorBox *m_textEditor = nullptr;
+    ResultsViews m_views;
+    std::unique_ptr<PagePrinter> m_printer;
 };
 
 } // namespace telkaro

@@ -23,7 +23,9 @@ void compactDirectoryFile(const QString &fileName, const QString &temporaryName)
     DirectoryFile current(fileName);
     current.openExisting();
     DirectoryFileRewrite rewrite(fileName, temporaryName);
-    current.seek(0);
+    // A seek on a file that did not open would only bury the reason under "not open".
+    if (current.isOpen())
+        current.seek(0);
     io::testGroup();
 
     EntryRecord entry;

@@ -6,29 +6,6 @@
 #include <cstring>
 
 namespace telkaro {
-namespace {
-
-struct Layout
-{
-    int offset;
-    int capacity;
-};
-
-constexpr std::array<Layout, 5> kLayout = {{{0, 20}, {21, 20}, {42, 20}, {63, 20}, {84, 50}}};
-
-constexpr Layout layoutOf(Field field) { return kLayout[static_cast<int>(field)]; }
-
-} // namespace
-
-int EntryRecord::offset(Field field) { return layoutOf(field).offset; }
-int EntryRecord::capacity(Field field) { return layoutOf(field).capacity; }
-
-QByteArrayView EntryRecord::bytes(Field field) const
-{
-    const Layout layout = layoutOf(field);
-    const int length = std::min<int>(static_cast<unsigned char>(m_bytes[layout.offset]), layout.capacity);
-    return QByteArrayView(m_bytes.data() + layout.offset + 1, length);
-}
 
 QString EntryRecord::text(Field field) const { return cp1252::decode(bytes(field)); }
 
@@ -53,8 +30,6 @@ bool EntryRecord::isNameless() const
     const QByteArrayView name = bytes(Field::Name);
     return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
-
-void EntryRecord::setRaw(const char *bytes) { std::memcpy(m_bytes.data(), bytes, kSize); }
 
 EntryRecord EntryRecord::fromRaw(QByteArrayView bytes)
 {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <array>
+#include <cstring>
 
 namespace telkaro {
 
@@ -18,11 +19,17 @@ class EntryRecord
 public:
     static constexpr int kSize = 135;
 
-    static int offset(Field field);
-    static int capacity(Field field);
+    static constexpr int offset(Field field) { return layoutOf(field).offset; }
+    static constexpr int capacity(Field field) { return layoutOf(field).capacity; }
 
     // The stored value; a length byte above the capacity reads as the capacity.
-    QByteArrayView bytes(Field field) const;
+    // Inline, since a search asks it of every record.
+    QByteArrayView bytes(Field field) const
+    {
+        const Layout layout = layoutOf(field);
+        const int length = static_cast<unsigned char>(m_bytes[layout.offset]);
+        return QByteArrayView(m_bytes.data() + layout.offset + 1, length < layout.capacity ? length : layout.capacity);
+    }
     QString text(Field field) const;
 
     // Stores the value cut to the field's capacity; characters Windows-1252
@@ -37,12 +44,20 @@ public:
     bool isNameless() const;
 
     const char *raw() const { return m_bytes.data(); }
-    void setRaw(const char *bytes);
+    void setRaw(const char *bytes) { std::memcpy(m_bytes.data(), bytes, kSize); }
     static EntryRecord fromRaw(QByteArrayView bytes); // first kSize bytes, zero-padded
 
     bool operator==(const EntryRecord &other) const { return m_bytes == other.m_bytes; }
 
 private:
+    struct Layout
+    {
+        int offset;
+        int capacity;
+    };
+    static constexpr std::array<Layout, 5> kLayout = {{{0, 20}, {21, 20}, {42, 20}, {63, 20}, {84, 50}}};
+    static constexpr Layout layoutOf(Field field) { return kLayout[static_cast<int>(field)]; }
+
     std::array<char, kSize> m_bytes{};
 };
 

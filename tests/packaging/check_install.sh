@@ -33,5 +33,6 @@ echo "$info" | grep -E '^ (Package|Version|Depends):'
 for dependency in libqt6widgets6 libqt6printsupport6 fonts-liberation; do
     echo "$info" | grep -q "Depends:.*$dependency" || { echo "package does not depend on $dependency"; status=1; }
 done
-dpkg-deb --contents "$deb" | grep -q './usr/bin/telkaro$' || { echo "package lacks /usr/bin/telkaro"; status=1; }
+contents="$(dpkg-deb --contents "$deb")"
+grep -q './usr/bin/telkaro$' <<<"$contents" || { echo "package lacks /usr/bin/telkaro"; status=1; }
 exit $status

@@ -9,7 +9,7 @@ namespace {
 
 QString alignmentPrefix(Qt::Alignment alignment)
 {
-    switch (alignment & Qt::AlignHorizontal_Mask) {
+    switch (alignment & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {
     case Qt::AlignHCenter:
         return QStringLiteral("center:");
     case Qt::AlignRight:
@@ -80,9 +80,6 @@ QString documentMarkup(const QTextDocument &document)
     return blocks.join(u'\n');
 }
 
-void useTestDefaultFont(QTextDocument &document)
-{
-    document.setDefaultFont(QFont(QStringLiteral("TestDefault"), 12));
-}
+void useTestDefaultFont(QTextDocument &document) { document.setDefaultFont(QFont(QStringLiteral("TestDefault"), 12)); }
 
 } // namespace telkaro::testing

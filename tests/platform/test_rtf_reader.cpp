@@ -34,7 +34,8 @@ red}{\ul\ulc0\rtlch \ltrch\loch
 
 // Shaped after what Word saves: theme and style tables, rsid marks, a header
 // and a footer, a hyperlink field and a picture with its metafile twin.
-const QByteArray kWordFile = R"rtf({\rtf1\adeflang1025\ansi\ansicpg1252\uc1\adeff31507\deff0\stshfdbch31505\stshfloch31506\stshfhich31506\stshfbi31507\deflang1033\deflangfe1033\themelang1033{\fonttbl{\f0\fbidi \froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}
+const QByteArray kWordFile
+    = R"rtf({\rtf1\adeflang1025\ansi\ansicpg1252\uc1\adeff31507\deff0\stshfdbch31505\stshfloch31506\stshfhich31506\stshfbi31507\deflang1033\deflangfe1033\themelang1033{\fonttbl{\f0\fbidi \froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}
 {\f37\fbidi \fswiss\fcharset0\fprq2{\*\panose 020f0502020204030204}Calibri;}{\flomajor\f31500\fbidi \froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;}}
 {\colortbl;\red0\green0\blue0;\red0\green0\blue255;\red0\green255\blue255;\red0\green255\blue0;\red255\green0\blue255;\red255\green0\blue0;}
 {\*\defchp \f31506\fs22 }{\*\defpap \ql \li0\ri0\sa160\sl259\slmult1\widctlpar\wrapdefault\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 }\noqfpromote
@@ -51,18 +52,21 @@ const QByteArray kWordFile = R"rtf({\rtf1\adeflang1025\ansi\ansicpg1252\uc1\adef
 
 // Shaped after what WordPad and rich-edit boxes save: toggles instead of
 // groups, \uN? for characters beyond the code page, a bullet's fallback text.
-const QByteArray kWordPadFile = QByteArray(R"rtf({\rtf1\ansi\ansicpg1252\deff0\nouicompat\deflang1033{\fonttbl{\f0\fnil\fcharset0 Calibri;}{\f1\fnil\fcharset2 Symbol;}}
+const QByteArray kWordPadFile
+    = QByteArray(
+          R"rtf({\rtf1\ansi\ansicpg1252\deff0\nouicompat\deflang1033{\fonttbl{\f0\fnil\fcharset0 Calibri;}{\f1\fnil\fcharset2 Symbol;}}
 {\colortbl ;\red255\green0\blue0;}
 {\*\generator Riched20 10.0.19041}\viewkind4\uc1 
 \pard\sa200\sl276\slmult1\f0\fs22\lang9 Plain \b bold\b0  \i italic\i0  \ul under\ulnone  \strike gone\strike0  \cf1 red\cf0  \u937?\u8364?\par
 \pard\sa200\sl276\slmult1\qc centred\par
 \pard{\pntext\f1\'B7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'B7}}\fi-360\li720\sa200\sl276\slmult1 bullet\par
 }
-)rtf") + '\0';
+)rtf")
+    + '\0';
 
-QTextDocument *loaded(const QByteArray &data)
+std::unique_ptr<QTextDocument> loaded(const QByteArray &data)
 {
-    auto *document = new QTextDocument;
+    auto document = std::make_unique<QTextDocument>();
     useTestDefaultFont(*document);
     rtf::load(data, *document);
     return document;
@@ -110,17 +114,19 @@ void TestRtfReader::fixtures_data()
                                                "[11pt|·<tab>bullet]");
 
     // groups and character formatting
-    QTest::newRow("groups scope formatting") << QByteArray(R"({\rtf1 a{\b b{\i c}d}e})")
-                                             << QStringLiteral("a[b|b][b,i|c][b|d]e");
-    QTest::newRow("toggles with parameters") << QByteArray(R"({\rtf1\b1 a\b0 b\i1 c\i0\ul1 d\ul0 e\strike1 f\strike0 g})")
-                                             << QStringLiteral("[b|a]b[i|c][u|d]e[s|f]g");
+    QTest::newRow("groups scope formatting")
+        << QByteArray(R"({\rtf1 a{\b b{\i c}d}e})") << QStringLiteral("a[b|b][b,i|c][b|d]e");
+    QTest::newRow("toggles with parameters")
+        << QByteArray(R"({\rtf1\b1 a\b0 b\i1 c\i0\ul1 d\ul0 e\strike1 f\strike0 g})")
+        << QStringLiteral("[b|a]b[i|c][u|d]e[s|f]g");
     QTest::newRow("underline styles") << QByteArray(R"({\rtf1\uldb a\ulnone b\ulwave c\ul0 d})")
                                       << QStringLiteral("[u|a]b[u|c]d");
-    QTest::newRow("plain resets characters") << QByteArray(R"({\rtf1{\colortbl;\red0\green128\blue0;}\b\i\fs40\cf1 a\plain b})")
-                                             << QStringLiteral("[b,i,20pt,#008000|a]b");
+    QTest::newRow("plain resets characters")
+        << QByteArray(R"({\rtf1{\colortbl;\red0\green128\blue0;}\b\i\fs40\cf1 a\plain b})")
+        << QStringLiteral("[b,i,20pt,#008000|a]b");
     QTest::newRow("font size in half points") << QByteArray(R"({\rtf1\fs21 a\fs b})") << QStringLiteral("[10.5pt|a]b");
-    QTest::newRow("huge font size is capped") << QByteArray(R"({\rtf1\fs99999999999 a\fs-99999999999 b})")
-                                              << QStringLiteral("[1638pt|a][1pt|b]");
+    QTest::newRow("huge font size is capped")
+        << QByteArray(R"({\rtf1\fs99999999999 a\fs-99999999999 b})") << QStringLiteral("[1638pt|a][1pt|b]");
 
     // colour table
     QTest::newRow("colour table with auto entry")
@@ -138,55 +144,63 @@ void TestRtfReader::fixtures_data()
     QTest::newRow("alignments") << QByteArray(R"({\rtf1\qc a\par\qr b\par\qj c\par\ql d\par\qc\pard e\par})")
                                 << QStringLiteral("center:a\nright:b\njustify:c\nd\ne");
     QTest::newRow("alignment of unterminated paragraph") << QByteArray(R"({\rtf1\qr a})") << QStringLiteral("right:a");
-    QTest::newRow("backslash newline is a paragraph") << QByteArray("{\\rtf1 a\\\r\nb\\\nc}")
-                                                      << QStringLiteral("a\nb\nc");
-    QTest::newRow("line ends in the source are no text") << QByteArray("{\\rtf1 a\r\nb\nc\rd}") << QStringLiteral("abcd");
+    QTest::newRow("backslash newline is a paragraph")
+        << QByteArray("{\\rtf1 a\\\r\nb\\\nc}") << QStringLiteral("a\nb\nc");
+    QTest::newRow("line ends in the source are no text")
+        << QByteArray("{\\rtf1 a\r\nb\nc\rd}") << QStringLiteral("abcd");
     QTest::newRow("tables read as tabs and paragraphs")
-        << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\intbl a\cell b\cell\row c})") << QStringLiteral("a<tab>b<tab>\nc");
+        << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\intbl a\cell b\cell\row c})")
+        << QStringLiteral("a<tab>b<tab>\nc");
 
     // characters
     QTest::newRow("hex escapes") << QByteArray(R"({\rtf1 caf\'e9 \'80 \'FC})") << QStringLiteral("café € ü");
-    QTest::newRow("unicode with one stand-in") << QByteArray(R"({\rtf1 \u8364?x \u937\'3fy})") << QStringLiteral("€x Ωy");
+    QTest::newRow("unicode with one stand-in")
+        << QByteArray(R"({\rtf1 \u8364?x \u937\'3fy})") << QStringLiteral("€x Ωy");
     QTest::newRow("unicode without stand-in") << QByteArray(R"({\rtf1\uc0\u8364 x})") << QStringLiteral("€x");
-    QTest::newRow("unicode with two stand-ins") << QByteArray(R"({\rtf1\uc2\u8364\'80\'80x\u937 ab c})")
-                                                << QStringLiteral("€xΩ c");
-    QTest::newRow("stand-in counts a control word") << QByteArray(R"({\rtf1\uc2\u8364\tab x y})") << QStringLiteral("€ y");
+    QTest::newRow("unicode with two stand-ins")
+        << QByteArray(R"({\rtf1\uc2\u8364\'80\'80x\u937 ab c})") << QStringLiteral("€xΩ c");
+    QTest::newRow("stand-in counts a control word")
+        << QByteArray(R"({\rtf1\uc2\u8364\tab x y})") << QStringLiteral("€ y");
     QTest::newRow("stand-in ends with the group") << QByteArray(R"({\rtf1{\uc3\u8364 a}bc})") << QStringLiteral("€bc");
     QTest::newRow("stand-in length is scoped") << QByteArray(R"({\rtf1{\uc0}\u8364?x})") << QStringLiteral("€x");
     QTest::newRow("negative unicode and surrogates")
         << QByteArray(R"({\rtf1\u-3913?\u-10179?\u-8994?})") << QStringLiteral(u"\uF0B7\U0001F4DE");
     QTest::newRow("control symbols") << QByteArray(R"({\rtf1 a\~b\-c\_d\\e\{f\}})")
                                      << QStringLiteral(u"a\u00A0b\u00ADc\u2011d\\e{f}");
-    QTest::newRow("special characters") << QByteArray(R"({\rtf1\lquote a\rquote\ldblquote b\rdblquote\emdash\endash\bullet\tab x\line y})")
-                                        << QStringLiteral("‘a’“b”—–•<tab>x<br>y");
+    QTest::newRow("named characters") << QByteArray(
+        R"({\rtf1\lquote a\rquote\ldblquote b\rdblquote\emdash\endash\bullet\tab x\line y})")
+                                      << QStringLiteral("‘a’“b”—–•<tab>x<br>y");
     QTest::newRow("code page 1250") << QByteArray(R"({\rtf1\ansi\ansicpg1250 \'9a\'e8\'b9})") << QStringLiteral("ščą");
     QTest::newRow("code page 1251") << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})")
                                     << QStringLiteral("Привет");
-    QTest::newRow("unknown code page reads as 1252") << QByteArray(R"({\rtf1\ansi\ansicpg932 \'e9})") << QStringLiteral("é");
-    QTest::newRow("code page of the font's charset")
-        << QByteArray(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset0 A;}{\f1\fcharset238 B;}{\f2\fcharset204 C;}{\f3\cpg1251 D;}})"
-                      R"(\f0\'e8\f1\'e8\f2\'e8\f3\'e8})")
-        << QStringLiteral("èčии");
+    QTest::newRow("unknown code page reads as 1252")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932 \'e9})") << QStringLiteral("é");
+    QTest::newRow("code page of the font's charset") << QByteArray(
+        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset0 A;}{\f1\fcharset238 B;}{\f2\fcharset204 C;}{\f3\cpg1251 D;}})"
+        R"(\f0\'e8\f1\'e8\f2\'e8\f3\'e8})") << QStringLiteral("èčии");
 
     // destinations
-    QTest::newRow("ignorable destinations") << QByteArray(R"({\rtf1 a{\*\unknown b{c}}{\*\fldinst d}e})") << QStringLiteral("ae");
-    QTest::newRow("unknown destination keeps its text") << QByteArray(R"({\rtf1 a{\unknown b}c})") << QStringLiteral("abc");
-    QTest::newRow("skipped destinations")
-        << QByteArray(R"({\rtf1{\info{\title T}}{\stylesheet{\s1 Style;}}{\header H}{\footerl F}{\object{\objdata 0102}}a})")
-        << QStringLiteral("a");
-    QTest::newRow("picture with binary data") << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\bin6 }{\\}x\x01}b}")
-                                              << QStringLiteral("ab");
-    QTest::newRow("field keeps its result") << QByteArray(R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt{\ul link}}}})")
-                                            << QStringLiteral("[u|link]");
+    QTest::newRow("ignorable destinations")
+        << QByteArray(R"({\rtf1 a{\*\unknown b{c}}{\*\fldinst d}e})") << QStringLiteral("ae");
+    QTest::newRow("unknown destination keeps its text")
+        << QByteArray(R"({\rtf1 a{\unknown b}c})") << QStringLiteral("abc");
+    QTest::newRow("skipped destinations") << QByteArray(
+        R"({\rtf1{\info{\title T}}{\stylesheet{\s1 Style;}}{\header H}{\footerl F}{\object{\objdata 0102}}a})")
+                                          << QStringLiteral("a");
+    QTest::newRow("picture with binary data")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\bin6 }{\\}x\x01}b}") << QStringLiteral("ab");
+    QTest::newRow("field keeps its result")
+        << QByteArray(R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt{\ul link}}}})") << QStringLiteral("[u|link]");
     QTest::newRow("destination word in a skipped group")
-        << QByteArray(R"({\rtf1{\*\x{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}}\cf1 a})") << QStringLiteral("a");
+        << QByteArray(R"({\rtf1{\*\x{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}}\cf1 a})")
+        << QStringLiteral("a");
 }
 
 void TestRtfReader::fixtures()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, markup);
-    const std::unique_ptr<QTextDocument> document(loaded(rtf));
+    const auto document = loaded(rtf);
     QCOMPARE(documentMarkup(*document), markup);
 }
 
@@ -203,17 +217,20 @@ void TestRtfReader::fontFamilies_data()
     QTest::newRow("chosen font") << QByteArray(R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}\f0 x})")
                                  << QStringLiteral("Arial");
     QTest::newRow("plain returns to the default font")
-        << QByteArray(R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}\f0\plain x})") << QStringLiteral("Courier New");
-    QTest::newRow("entries without groups") << QByteArray(R"({\rtf1{\fonttbl\f0\fswiss Helvetica;\f1\fmodern Courier;}\f1 x})")
-                                            << QStringLiteral("Courier");
+        << QByteArray(R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}\f0\plain x})")
+        << QStringLiteral("Courier New");
+    QTest::newRow("entries without groups")
+        << QByteArray(R"({\rtf1{\fonttbl\f0\fswiss Helvetica;\f1\fmodern Courier;}\f1 x})")
+        << QStringLiteral("Courier");
     QTest::newRow("alternative name left out")
         << QByteArray(R"({\rtf1{\fonttbl{\f0\froman Liberation Serif{\*\falt Times New Roman};}}x})")
         << QStringLiteral("Liberation Serif");
     QTest::newRow("escaped name") << QByteArray(R"({\rtf1{\fonttbl{\f0\fnil\fcharset0 Caf\'e9 Sans;}}x})")
                                   << QStringLiteral("Café Sans");
-    QTest::newRow("name in its own charset") << QByteArray(R"({\rtf1{\fonttbl{\f0\fnil\fcharset204 \'cf\'f0\'e8;}}x})")
-                                             << QStringLiteral("При");
-    QTest::newRow("entry without semicolon") << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial}}x})") << QStringLiteral("Arial");
+    QTest::newRow("name in its own charset")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0\fnil\fcharset204 \'cf\'f0\'e8;}}x})") << QStringLiteral("При");
+    QTest::newRow("entry without semicolon")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial}}x})") << QStringLiteral("Arial");
     QTest::newRow("unknown font") << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}\f7 x})") << QString();
     QTest::newRow("no font table") << QByteArray(R"({\rtf1 x})") << QString();
 }
@@ -222,7 +239,7 @@ void TestRtfReader::fontFamilies()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, family);
-    const std::unique_ptr<QTextDocument> document(loaded(rtf));
+    const auto document = loaded(rtf);
     const QTextCharFormat format = document->begin().begin().fragment().charFormat();
     const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
     QCOMPARE(families.value(0), family);
@@ -242,7 +259,8 @@ void TestRtfReader::malformedInput_data()
     QTest::newRow("hex escape without digits") << QByteArray(R"({\rtf1 a\'zz})") << QStringLiteral("azz");
     QTest::newRow("truncated font table") << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial)") << QString();
     QTest::newRow("truncated unicode stand-in") << QByteArray(R"({\rtf1 a\u8364)") << QStringLiteral("a€");
-    QTest::newRow("huge numbers") << QByteArray(R"({\rtf1 a\f99999999999\cf-99999999999\uc99999999999 b\u99999999999 c}d)")
+    QTest::newRow("huge numbers") << QByteArray(
+        R"({\rtf1 a\f99999999999\cf-99999999999\uc99999999999 b\u99999999999 c}d)")
                                   << QStringLiteral("ab");
     QTest::newRow("unicode out of range") << QByteArray(R"({\rtf1 a\u70000?b\u-40000?c})") << QStringLiteral("abc");
     QTest::newRow("very long control word") << "{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}" << QStringLiteral("ab");
@@ -253,8 +271,9 @@ void TestRtfReader::malformedInput_data()
     QTest::newRow("deep nesting") << nested(100000, "deep", true) << QStringLiteral("deep after");
     QTest::newRow("deep nesting, never closed") << nested(100000, "deep", false) << QStringLiteral("deep");
     QTest::newRow("deep skipped nesting") << nested(100000, "\\*\\x hidden", true) << QStringLiteral(" after");
-    QTest::newRow("control characters") << QByteArray("{\\rtf1 a\\'0a\\'0d\\'00\\u8233?\\u10?\x01\x00\x1f" "b}", 28)
-                                        << QStringLiteral("ab");
+    QTest::newRow("control characters") << QByteArray(R"({\rtf1 a\'0a\'0d\'00\u8233?\u10?)")
+            + QByteArray("\x01\0\x1f", 3)
+            + "b}" << QStringLiteral("ab");
     QTest::newRow("frame characters") << QByteArray(R"({\rtf1 a\u-560?\u-559?b})") << QStringLiteral("ab");
 }
 
@@ -262,7 +281,7 @@ void TestRtfReader::malformedInput()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
-    const std::unique_ptr<QTextDocument> document(loaded(rtf));
+    const auto document = loaded(rtf);
     QCOMPARE(document->toPlainText(), text);
 }
 
@@ -273,7 +292,7 @@ void TestRtfReader::garbageNeverPutsControlCharactersIntoText()
         for (int byte = 0; byte < 256; ++byte)
             garbage += static_cast<char>((byte * 37 + round * 11) & 0xFF);
     }
-    const std::unique_ptr<QTextDocument> document(loaded(garbage));
+    const auto document = loaded(garbage);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (const QChar c : block.text())
             QVERIFY2(c.unicode() >= 0x20 || c == u'\t' || c == QChar::LineSeparator, qPrintable(block.text()));
@@ -290,11 +309,14 @@ void TestRtfReader::plainText_data()
     QTest::newRow("Windows line ends") << QByteArray("a\r\nb\rc\n") << QStringLiteral("a\nb\nc\n");
     QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xce\xa9 \xf0\x9f\x93\x9e")
                            << QStringLiteral("café € Ω 📞");
-    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbf" "caf\xc3\xa9") << QStringLiteral("café");
+    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbf"
+                                                              "caf\xc3\xa9")
+                                                << QStringLiteral("café");
     QTest::newRow("Windows-1252") << QByteArray("caf\xe9 \x80 \xfc") << QStringLiteral("café € ü");
     QTest::newRow("truncated UTF-8 reads as Windows-1252") << QByteArray("caf\xc3") << QStringLiteral("cafÃ");
     QTest::newRow("signature in capitals is no RTF") << QByteArray(R"({\RTF1 x})") << QStringLiteral(R"({\RTF1 x})");
-    QTest::newRow("signature after a blank is no RTF") << QByteArray(R"( {\rtf1 x})") << QStringLiteral(R"( {\rtf1 x})");
+    QTest::newRow("signature after a blank is no RTF")
+        << QByteArray(R"( {\rtf1 x})") << QStringLiteral(R"( {\rtf1 x})");
     QTest::newRow("braces and backslashes") << QByteArray(R"(a{b}\c)") << QStringLiteral(R"(a{b}\c)");
 }
 
@@ -302,9 +324,9 @@ void TestRtfReader::plainText()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, text);
-    const std::unique_ptr<QTextDocument> document(loaded(data));
+    const auto document = loaded(data);
     QCOMPARE(document->toPlainText(), text);
-    QCOMPARE(documentMarkup(*document), QString(text).replace(u'\n', u'\n')); // no formatting
+    QCOMPARE(documentMarkup(*document), text); // no formatting
 }
 
 void TestRtfReader::loadReplacesContentWithoutUndoStep()

@@ -1,0 +1,97 @@
+// The result grid with many matches: filling the model, and showing the
+// window with the grid drawn, for a search that found every record.
+#include "BenchFiles.h"
+
+#include "mainwindow/Search.h"
+#include "results/ResultModel.h"
+#include "results/ResultsWindow.h"
+#include "startup/Application.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+
+using namespace telkaro;
+
+namespace {
+
+constexpr qint64 kSmall = 10'000;
+constexpr qint64 kLarge = 1'000'000;
+
+// Every record of a generated file, as the search hands them to the window.
+const std::vector<FoundEntry> &everyRecord(qint64 records)
+{
+    static std::map<qint64, std::vector<FoundEntry>> found;
+    auto &entries = found[records];
+    if (entries.empty())
+        entries = searchFile(bench::generatedFile(records), SearchRule(QString(), Field::Surname));
+    return entries;
+}
+
+void fillModel(benchmark::State &state)
+{
+    const std::vector<FoundEntry> &entries = everyRecord(state.range(0));
+    ResultModel model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<FoundEntry> copy = entries;
+        state.ResumeTiming();
+        model.setMatches(std::move(copy));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["rows"] = double(model.rowCount());
+    state.counters["peak_MiB"] = bench::peakResidentMiB();
+}
+
+// From the search's first call to a drawn window: the grid hidden, the rows
+// in, the grid and the window painted.
+void showMatchesInWindow(benchmark::State &state)
+{
+    const std::vector<FoundEntry> &entries = everyRecord(state.range(0));
+    ResultsWindow window;
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<FoundEntry> copy = entries;
+        state.ResumeTiming();
+        window.beginSearch();
+        window.showMatches(std::move(copy));
+        QCoreApplication::processEvents();
+        window.repaint();
+        benchmark::DoNotOptimize(grid->model()->rowCount());
+    }
+    state.counters["peak_MiB"] = bench::peakResidentMiB();
+}
+
+// Drawing the end of the list costs what drawing its start does.
+void scrollToLastRow(benchmark::State &state)
+{
+    ResultsWindow window;
+    window.beginSearch();
+    window.showMatches(everyRecord(state.range(0)));
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    bool atEnd = false;
+    for (auto _ : state) {
+        atEnd ? grid->scrollToTop() : grid->scrollToBottom();
+        atEnd = !atEnd;
+        grid->viewport()->repaint();
+    }
+}
+
+} // namespace
+
+BENCHMARK(fillModel)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(showMatchesInWindow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollToLastRow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyProgramFont();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

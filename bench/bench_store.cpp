@@ -1,0 +1,97 @@
+// Writing one entry (DONE) and compacting, beside `cp` of the same file.
+#include "BenchFiles.h"
+
+#include "results/EntryWriter.h"
+#include "store/Compaction.h"
+#include "store/EntryRecord.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+using namespace telkaro;
+
+namespace {
+
+constexpr qint64 kLarge = 1'000'000;
+
+QByteArray quoted(const QString &path) { return "'" + QFile::encodeName(path) + "'"; }
+
+void runShell(benchmark::State &state, const QByteArray &command)
+{
+    if (std::system(command.constData()) != 0)
+        state.SkipWithError(command.constData());
+}
+
+// DONE on an existing row: one seek and one write, whatever the file's size.
+void doneOverwrite(benchmark::State &state)
+{
+    const QString file = bench::scratchFile(QStringLiteral("done-%1.tkr").arg(state.range(0)));
+    QFile::remove(file);
+    QFile::copy(bench::generatedFile(state.range(0)), file);
+    EntryRecord entry;
+    entry.setText(Field::Name, QStringLiteral("DORA"));
+    entry.setText(Field::Surname, QStringLiteral("DONE"));
+    const qint64 middle = state.range(0) / 2;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeEntry(file, entry, middle));
+}
+
+// DONE on the add row: the record count, one seek and one write.
+void doneAppend(benchmark::State &state)
+{
+    const QString file = bench::scratchFile(QStringLiteral("append-%1.tkr").arg(state.range(0)));
+    QFile::remove(file);
+    QFile::copy(bench::generatedFile(state.range(0)), file);
+    EntryRecord entry;
+    entry.setText(Field::Name, QStringLiteral("ADA"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeEntry(file, entry, std::nullopt));
+}
+
+// Each run starts from a fresh copy of the generated file (10% nameless),
+// made while the clock stands still.
+void compaction(benchmark::State &state)
+{
+    const QString source = bench::generatedFile(state.range(0));
+    const QString file = bench::scratchFile(QStringLiteral("compact.tkr"));
+    const QString temporary = bench::scratchFile(QStringLiteral("quib.da1"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        runShell(state, "cp " + quoted(source) + " " + quoted(file));
+        state.ResumeTiming();
+        compactDirectoryFile(file, temporary);
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(source).size());
+    state.counters["peak_MiB"] = bench::peakResidentMiB();
+}
+
+void copyWithCp(benchmark::State &state)
+{
+    const QString source = bench::generatedFile(state.range(0));
+    const QByteArray command = "cp " + quoted(source) + " " + quoted(bench::scratchFile(QStringLiteral("copy.tkr")));
+    for (auto _ : state)
+        runShell(state, command);
+    state.SetBytesProcessed(state.iterations() * QFile(source).size());
+}
+
+// cp followed by an fsync of the copy: what the compaction does to stay safe.
+void copyWithCpAndSync(benchmark::State &state)
+{
+    const QString source = bench::generatedFile(state.range(0));
+    const QByteArray copy = quoted(bench::scratchFile(QStringLiteral("copy.tkr")));
+    const QByteArray command = "cp " + quoted(source) + " " + copy + " && sync " + copy;
+    for (auto _ : state)
+        runShell(state, command);
+    state.SetBytesProcessed(state.iterations() * QFile(source).size());
+}
+
+} // namespace
+
+BENCHMARK(doneOverwrite)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(doneAppend)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(compaction)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(copyWithCp)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(copyWithCpAndSync)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+#include "mainwindow/FileList.h"
+
+#include "mainwindow/FileCommands.h"
+#include "platform/FileNames.h"
+
+namespace telkaro {
+
+FileList::FileList(QString directory, QWidget *parent)
+    : QListWidget(parent)
+    , m_directory(std::move(directory))
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FileList::listFilesMatching(const QString &mask)
+{
+    clear();
+    addItems(files::list(m_directory, mask));
+}
+
+QString FileList::selectedFullName() const
+{
+    const QList<QListWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? QString() : listedFileFullName(m_directory, selected.first()->text());
+}
+
+} // namespace telkaro

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTableWidget>
+
+namespace telkaro {
+
+// The grid of the letters A to Z, 13 columns by 2 rows, from which the user
+// builds the search string. A completed click on a cell chooses its letter,
+// and so does each keyboard move to another cell.
+class LetterGrid : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kColumns = 13;
+    static constexpr int kRows = 2;
+    static constexpr int kCellWidth = 20;
+    static constexpr int kCellHeight = 18;
+
+    explicit LetterGrid(QWidget *parent = nullptr);
+
+    // Writes "A" to "Z" into the cells, row by row.
+    void fill();
+
+signals:
+    void letterChosen(const QString &letter);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void chooseCurrentLetter();
+};
+
+} // namespace telkaro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace telkaro {
+
+// The file panel's name field: twelve positions, each a letter, a digit or
+// empty, letter case kept; "_" marks an empty position. Empty positions read
+// back as blanks, so a gap between letters stays inside the name.
+class NameField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPositions = 12;
+
+    explicit NameField(QWidget *parent = nullptr);
+
+    QString typedName() const;
+};
+
+} // namespace telkaro

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+namespace telkaro {
+
+// Where a printed page goes: each text with its top-left corner at a point in
+// device units from the top-left of the printable area.
+class PrintSurface
+{
+public:
+    virtual ~PrintSurface() = default;
+    virtual void drawText(QPoint topLeft, const QString &text) = 0;
+};
+
+} // namespace telkaro

@@ -1,0 +1,38 @@
+#include "results/TextEditorBox.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace telkaro {
+
+TextEditorBox::TextEditorBox(QWidget *parent)
+    : QGroupBox(QStringLiteral("GroupBox2"), parent)
+{
+    setObjectName(QStringLiteral("GroupBox2"));
+
+    m_editor = new QTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("RichEdit2"));
+    m_editor->setGeometry(8, 24, 337, 89);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setPlainText(QStringLiteral("RichEdit2"));
+
+    // "&&" shows the ampersand itself instead of making the next letter a shortcut.
+    m_saveButton = new QPushButton(QStringLiteral("SAVE && EXIT"), this);
+    m_saveButton->setObjectName(QStringLiteral("Button6"));
+    m_saveButton->setGeometry(56, 128, 65, 25);
+    m_cancelButton = new QPushButton(QStringLiteral("CANCEL && EXIT"), this);
+    m_cancelButton->setObjectName(QStringLiteral("Button7"));
+    m_cancelButton->setGeometry(184, 128, 81, 25);
+
+    setTabOrder(m_editor, m_saveButton);
+    setTabOrder(m_saveButton, m_cancelButton);
+
+    connect(m_saveButton, &QPushButton::clicked, this, &TextEditorBox::saveClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TextEditorBox::cancelClicked);
+}
+
+QWidget *TextEditorBox::firstInTabOrder() const { return m_editor; }
+QWidget *TextEditorBox::lastInTabOrder() const { return m_cancelButton; }
+
+} // namespace telkaro

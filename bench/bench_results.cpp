@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 
 using namespace telkaro;
 
@@ -69,6 +71,7 @@ void scrollToLastRow(benchmark::State &state)
     ResultsWindow window;
     window.beginSearch();
     window.showMatches(everyRecord(state.range(0)));
+    QCoreApplication::processEvents(); // the window exposed, so repaint draws
     auto *grid = window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
     bool atEnd = false;
     for (auto _ : state) {
@@ -76,6 +79,13 @@ void scrollToLastRow(benchmark::State &state)
         atEnd = !atEnd;
         grid->viewport()->repaint();
     }
+}
+
+// The offscreen platform says for every shown window that it cannot raise it.
+void dropPlatformNotices(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtWarningMsg || !message.startsWith(QLatin1String("This plugin does not support")))
+        fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace
@@ -88,6 +98,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(dropPlatformNotices);
     QApplication app(argc, argv);
     applyProgramFont();
     benchmark::Initialize(&argc, argv);

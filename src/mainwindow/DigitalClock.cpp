@@ -37,8 +37,8 @@ void DigitalClock::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect outer = rect();
     qDrawShadePanel(&painter, outer, palette(), false, kBevelWidth);
-    qDrawShadePanel(&painter, outer.adjusted(kBevelWidth, kBevelWidth, -kBevelWidth, -kBevelWidth), palette(), true,
-                    kBevelWidth);
+    qDrawShadePanel(
+        &painter, outer.adjusted(kBevelWidth, kBevelWidth, -kBevelWidth, -kBevelWidth), palette(), true, kBevelWidth);
 }
 
 } // namespace telkaro

@@ -20,6 +20,8 @@ LetterGrid::LetterGrid(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid for the next control instead of moving, and so choosing, a letter.
+    setTabKeyNavigation(false);
     setShowGrid(true);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);

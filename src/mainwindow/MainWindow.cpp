@@ -51,8 +51,7 @@ MainWindow::MainWindow(QWidget *parent)
     createHiddenControls(client);
 }
 
-QAction *MainWindow::addCommand(QMenu *menu, const char *designName, const QString &caption,
-                                void (MainWindow::*slot)())
+QAction *MainWindow::addCommand(QMenu *menu, const char *designName, const QString &caption, void (MainWindow::*slot)())
 {
     QAction *action = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
     action->setObjectName(QLatin1String(designName));
@@ -89,7 +88,8 @@ void MainWindow::createHiddenControls(QWidget *client)
     // Left over from the design: no command shows them.
     m_unusedSearchButton = placeControl<QPushButton>(client, "Button1", {224, 40, 75, 25}, QStringLiteral("SEARCH"));
     connect(m_unusedSearchButton, &QPushButton::clicked, this, &MainWindow::showSearchPanel);
-    m_unusedRadioGroup = placeControl<QGroupBox>(client, "RadioGroup1", {216, 80, 105, 73}, QStringLiteral("RadioGroup1"));
+    m_unusedRadioGroup
+        = placeControl<QGroupBox>(client, "RadioGroup1", {216, 80, 105, 73}, QStringLiteral("RadioGroup1"));
 }
 
 void MainWindow::attach(ResultsWindow *results, InfoWindow *info)

@@ -25,9 +25,25 @@ class SearchRule
 {
 public:
     SearchRule(const QString &searchText, Field field);
-    bool matches(const EntryRecord &record) const;
+    // Inline, since a search asks it of every record.
+    bool matches(const EntryRecord &record) const
+    {
+        if (!m_encodable)
+            return false;
+        const QByteArrayView value = record.bytes(m_field);
+        if (value.size() < m_key.size())
+            return false;
+        // The key has no blank at either end, so a match needs no trimming of the field.
+        for (qsizetype i = 0; i < m_key.size(); ++i) {
+            if (upperAZ(value[i]) != m_key[i])
+                return false;
+        }
+        return true;
+    }
 
 private:
+    static constexpr char upperAZ(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
     QByteArray m_key; // Windows-1252 bytes of the normalised text
     Field m_field;
     bool m_encodable;

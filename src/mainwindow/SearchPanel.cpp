@@ -18,8 +18,8 @@ namespace telkaro {
 SearchPanel::SearchPanel(MainWindow &window, QWidget *client)
     : QObject(&window)
     , m_window(window)
-    , m_hintLabel(placeLabel(client, "Label3", {24, 16, 194, 13},
-                                       QStringLiteral("Click on character to add to search string")))
+    , m_hintLabel(
+          placeLabel(client, "Label3", {24, 16, 194, 13}, QStringLiteral("Click on character to add to search string")))
     , m_letterGrid(placeControl<LetterGrid>(client, "StringGrid1", {0, 32, 289, 41}))
     , m_clearLastButton(
           placeControl<QPushButton>(client, "Button2", {24, 72, 105, 25}, QStringLiteral("Clear last character")))

@@ -9,9 +9,8 @@ namespace visibility {
 namespace {
 
 // The search panel's controls other than the four the FILE commands leave to the menu's opening.
-const QStringList kSearchEntry = {QStringLiteral("Label1"),       QStringLiteral("Edit1"),
-                                  QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
-                                  QStringLiteral("Button6"),      QStringLiteral("Button7")};
+const QStringList kSearchEntry = {QStringLiteral("Label1"), QStringLiteral("Edit1"), QStringLiteral("RadioButton1"),
+    QStringLiteral("RadioButton2"), QStringLiteral("Button6"), QStringLiteral("Button7")};
 
 QStringList joined(QStringList first, const QStringList &second)
 {
@@ -34,18 +33,12 @@ Rows buildRows()
         {Command::StartSearch, {}, searchPanel(), {}},
         {Command::CancelSearch, {}, searchPanel(), {}},
         {Command::OpenFileMenu, {}, searchPanel(), {}},
-        {Command::New,
-         {label2, maskEdit2, okNew, cancel},
-         joined({okOpen, okSaveAs, fileList}, kSearchEntry),
-         {{Window::Results, WindowChange::Hide}}},
-        {Command::Open,
-         {fileList, okOpen, cancel},
-         joined({label2, maskEdit2, okNew, okSaveAs}, kSearchEntry),
-         {{Window::Results, WindowChange::Hide}}},
-        {Command::SaveAs,
-         {label2, maskEdit2, okSaveAs, cancel},
-         joined({okNew, okOpen, fileList}, kSearchEntry),
-         {{Window::Results, WindowChange::Hide}}},
+        {Command::New, {label2, maskEdit2, okNew, cancel}, joined({okOpen, okSaveAs, fileList}, kSearchEntry),
+            {{Window::Results, WindowChange::Hide}}},
+        {Command::Open, {fileList, okOpen, cancel}, joined({label2, maskEdit2, okNew, okSaveAs}, kSearchEntry),
+            {{Window::Results, WindowChange::Hide}}},
+        {Command::SaveAs, {label2, maskEdit2, okSaveAs, cancel}, joined({okNew, okOpen, fileList}, kSearchEntry),
+            {{Window::Results, WindowChange::Hide}}},
         {Command::CancelFile, {}, filePanel(), {}},
         {Command::OkNew, {}, afterTypedName, {}},
         {Command::OkOpen, {}, filePanel(), {}},
@@ -70,27 +63,25 @@ const Rows &rows()
 
 const QStringList &searchPanel()
 {
-    static const QStringList panel = joined({QStringLiteral("Label3"), QStringLiteral("StringGrid1"),
-                                             QStringLiteral("Button2"), QStringLiteral("Button8")},
-                                            kSearchEntry);
+    static const QStringList panel = joined(
+        {QStringLiteral("Label3"), QStringLiteral("StringGrid1"), QStringLiteral("Button2"), QStringLiteral("Button8")},
+        kSearchEntry);
     return panel;
 }
 
 const QStringList &filePanel()
 {
-    static const QStringList panel = {QStringLiteral("Label2"),  QStringLiteral("MaskEdit2"),
-                                      QStringLiteral("FileListBox1"), QStringLiteral("Button4"),
-                                      QStringLiteral("Button9"), QStringLiteral("Button11"),
-                                      QStringLiteral("Button5")};
+    static const QStringList panel = {QStringLiteral("Label2"), QStringLiteral("MaskEdit2"),
+        QStringLiteral("FileListBox1"), QStringLiteral("Button4"), QStringLiteral("Button9"),
+        QStringLiteral("Button11"), QStringLiteral("Button5")};
     return panel;
 }
 
 const VisibilityRow &row(Command command)
 {
     const auto &table = rows();
-    const auto found = std::find_if(table.begin(), table.end(), [command](const VisibilityRow &candidate) {
-        return candidate.command == command;
-    });
+    const auto found = std::find_if(
+        table.begin(), table.end(), [command](const VisibilityRow &candidate) { return candidate.command == command; });
     Q_ASSERT(found != table.end());
     return *found;
 }
@@ -101,8 +92,7 @@ VisibilityTable::VisibilityTable(QWidget *main, QWidget *results, QWidget *info)
     : m_main(main)
     , m_results(results)
     , m_info(info)
-{
-}
+{}
 
 void VisibilityTable::apply(Command command) const
 {

@@ -24,8 +24,8 @@ enum class Command {
     HelpTopics,
     ReadMe,
     About,
-    InfoBack,           // BACK of the information window, or its close
-    ResultsActivated,   // the results window becomes the active window
+    InfoBack, // BACK of the information window, or its close
+    ResultsActivated, // the results window becomes the active window
     ResultsDeactivated, // it stops being the active window, or closes
 };
 

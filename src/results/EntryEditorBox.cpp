@@ -1,6 +1,7 @@
 #include "results/EntryEditorBox.h"
 
-#include <QLabel>
+#include "results/DesignControls.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -17,21 +18,24 @@ struct Placed
 constexpr int kEditLeft = 104;
 
 const Placed kLabels[] = {
-    {"Label2", "NAME", {40, 24, 31, 17}},         {"SURNAME", "SURNAME", {40, 48, 54, 13}},
-    {"PHONE1", "PHONE1", {40, 80, 44, 13}},       {"PHONE2", "PHONE2", {40, 112, 44, 13}},
+    {"Label2", "NAME", {40, 24, 31, 17}},
+    {"SURNAME", "SURNAME", {40, 48, 54, 13}},
+    {"PHONE1", "PHONE1", {40, 80, 44, 13}},
+    {"PHONE2", "PHONE2", {40, 112, 44, 13}},
     {"COMMENTS", "COMMENTS", {40, 144, 62, 13}},
 };
 
 const Placed kEdits[] = {
-    {"Edit1", "Edit1", {kEditLeft, 16, 137, 21}}, {"Edit2", "Edit2", {kEditLeft, 48, 137, 21}},
-    {"Edit3", "Edit3", {kEditLeft, 80, 137, 21}}, {"Edit4", "Edit4", {kEditLeft, 112, 137, 21}},
+    {"Edit1", "Edit1", {kEditLeft, 16, 137, 21}},
+    {"Edit2", "Edit2", {kEditLeft, 48, 137, 21}},
+    {"Edit3", "Edit3", {kEditLeft, 80, 137, 21}},
+    {"Edit4", "Edit4", {kEditLeft, 112, 137, 21}},
     {"Edit5", "Edit5", {kEditLeft, 144, 193, 21}},
 };
 
-template <typename Widget>
-Widget *place(QWidget *parent, const Placed &placed)
+QLineEdit *edit(QWidget *parent, const Placed &placed)
 {
-    auto *widget = new Widget(QString::fromLatin1(placed.text), parent);
+    auto *widget = new QLineEdit(QString::fromLatin1(placed.text), parent);
     widget->setObjectName(QString::fromLatin1(placed.name));
     widget->setGeometry(placed.geometry);
     return widget;
@@ -43,12 +47,13 @@ EntryEditorBox::EntryEditorBox(QWidget *parent)
     : QGroupBox(QStringLiteral("EDIT RECORD"), parent)
 {
     setObjectName(QStringLiteral("GroupBox1"));
+    design::captionOnFrame(this);
     for (const Placed &label : kLabels)
-        place<QLabel>(this, label);
+        design::label(this, label.name, QString::fromLatin1(label.text), label.geometry);
     for (int i = 0; i < ResultModel::kColumns; ++i)
-        m_edits[i] = place<QLineEdit>(this, kEdits[i]);
-    m_doneButton = place<QPushButton>(this, {"Button4", "DONE", {200, 184, 89, 25}});
-    m_extraTextButton = place<QPushButton>(this, {"Button5", "ADD/EDIT EXTRA TEXT", {40, 184, 137, 25}});
+        m_edits[i] = edit(this, kEdits[i]);
+    m_doneButton = design::button(this, "Button4", QStringLiteral("DONE"), {200, 184, 89, 25});
+    m_extraTextButton = design::button(this, "Button5", QStringLiteral("ADD/EDIT EXTRA TEXT"), {40, 184, 137, 25});
 
     for (int i = 1; i < ResultModel::kColumns; ++i)
         setTabOrder(m_edits[i - 1], m_edits[i]);

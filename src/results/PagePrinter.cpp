@@ -20,8 +20,7 @@ public:
     explicit PainterSurface(QPainter &painter)
         : m_painter(painter)
         , m_ascent(QFontMetrics(painter.font(), painter.device()).ascent())
-    {
-    }
+    {}
 
     // QPainter places a text by its baseline; the page places it by its top.
     void drawText(QPoint topLeft, const QString &text) override

@@ -17,8 +17,7 @@ public:
     explicit PrintFailed(const QString &message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-    {
-    }
+    {}
     const QString &message() const { return m_message; }
 
 private:

@@ -5,7 +5,7 @@ namespace telkaro {
 const RowTexts &ResultModel::headings()
 {
     static const RowTexts texts = {QStringLiteral("NAME"), QStringLiteral("SURNAME"), QStringLiteral("PHONE1"),
-                                   QStringLiteral("PHONE2"), QStringLiteral("COMMENTS")};
+        QStringLiteral("PHONE2"), QStringLiteral("COMMENTS")};
     return texts;
 }
 

@@ -10,15 +10,15 @@ namespace telkaro {
 // The results window's controls that the views switch, and the window itself.
 enum class ResultsControl {
     Window,
-    Grid,        // StringGrid1
-    Hint,        // Label1
-    EditButton,  // Button3
+    Grid, // StringGrid1
+    Hint, // Label1
+    EditButton, // Button3
     PrintButton, // Button1
-    BackButton,  // Button8
-    CloseText,   // Button2
-    Viewer,      // RichEdit1
+    BackButton, // Button8
+    CloseText, // Button2
+    Viewer, // RichEdit1
     EntryEditor, // GroupBox1
-    TextEditor,  // GroupBox2
+    TextEditor, // GroupBox2
     Count
 };
 

@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/Commands.h"
 #include "platform/MessageBoxes.h"
+#include "results/DesignControls.h"
 #include "results/EntryEditorBox.h"
 #include "results/EntryWriter.h"
 #include "results/PagePrinter.h"
@@ -21,14 +22,6 @@
 
 namespace telkaro {
 namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    return button;
-}
 
 // The entry buffer as DONE fills it: the row's record with each field cut to its capacity.
 EntryRecord entryFrom(EntryRecord record, const RowTexts &texts)
@@ -65,14 +58,13 @@ void ResultsWindow::createListView()
     m_grid = new ResultGrid(m_model, this);
     m_grid->setGeometry(24, 16, 537, 169);
 
-    m_hintLabel = new QLabel(QStringLiteral("For extra info, double_click on selection"), this);
-    m_hintLabel->setObjectName(QStringLiteral("Label1"));
-    m_hintLabel->setGeometry(368, 192, 187, 13);
+    m_hintLabel = design::label(
+        this, "Label1", QStringLiteral("For extra info, double_click on selection"), {368, 192, 187, 13});
 
-    m_editButton = makeButton(this, "Button3", QStringLiteral("EDIT"), {128, 192, 49, 25});
-    m_printButton = makeButton(this, "Button1", QStringLiteral("PRINT"), {216, 192, 57, 25});
+    m_editButton = design::button(this, "Button3", QStringLiteral("EDIT"), {128, 192, 49, 25});
+    m_printButton = design::button(this, "Button1", QStringLiteral("PRINT"), {216, 192, 57, 25});
     m_printButton->hide(); // until the first search has finished
-    m_backButton = makeButton(this, "Button8", QStringLiteral("BACK"), {304, 192, 49, 25});
+    m_backButton = design::button(this, "Button8", QStringLiteral("BACK"), {304, 192, 49, 25});
 
     connect(m_editButton, &QPushButton::clicked, this, &ResultsWindow::editCurrentRow);
     connect(m_printButton, &QPushButton::clicked, this, &ResultsWindow::printList);
@@ -81,7 +73,7 @@ void ResultsWindow::createListView()
 
 void ResultsWindow::createOtherViews()
 {
-    m_closeTextButton = makeButton(this, "Button2", QStringLiteral("CLOSE TEXT"), {176, 160, 75, 25});
+    m_closeTextButton = design::button(this, "Button2", QStringLiteral("CLOSE TEXT"), {176, 160, 75, 25});
     m_closeTextButton->hide();
 
     m_viewer = new QTextEdit(this);
@@ -208,8 +200,8 @@ void ResultsWindow::writeEditedEntry()
         m_views.apply(ViewCommand::Done);
         const int row = m_grid->currentRow();
         const RowTexts texts = m_entryEditor->texts();
-        const qint64 writtenAt =
-            writeEntry(m_main->currentFile(), entryFrom(m_model->record(row), texts), m_model->recordNumber(row));
+        const qint64 writtenAt
+            = writeEntry(m_main->currentFile(), entryFrom(m_model->record(row), texts), m_model->recordNumber(row));
         m_model->setWritten(row, texts, writtenAt);
     });
 }

@@ -1,5 +1,7 @@
 #include "results/TextEditorBox.h"
 
+#include "results/DesignControls.h"
+
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -9,6 +11,7 @@ TextEditorBox::TextEditorBox(QWidget *parent)
     : QGroupBox(QStringLiteral("GroupBox2"), parent)
 {
     setObjectName(QStringLiteral("GroupBox2"));
+    design::captionOnFrame(this);
 
     m_editor = new QTextEdit(this);
     m_editor->setObjectName(QStringLiteral("RichEdit2"));
@@ -18,12 +21,8 @@ TextEditorBox::TextEditorBox(QWidget *parent)
     m_editor->setPlainText(QStringLiteral("RichEdit2"));
 
     // "&&" shows the ampersand itself instead of making the next letter a shortcut.
-    m_saveButton = new QPushButton(QStringLiteral("SAVE && EXIT"), this);
-    m_saveButton->setObjectName(QStringLiteral("Button6"));
-    m_saveButton->setGeometry(56, 128, 65, 25);
-    m_cancelButton = new QPushButton(QStringLiteral("CANCEL && EXIT"), this);
-    m_cancelButton->setObjectName(QStringLiteral("Button7"));
-    m_cancelButton->setGeometry(184, 128, 81, 25);
+    m_saveButton = design::button(this, "Button6", QStringLiteral("SAVE && EXIT"), {56, 128, 65, 25});
+    m_cancelButton = design::button(this, "Button7", QStringLiteral("CANCEL && EXIT"), {184, 128, 81, 25});
 
     setTabOrder(m_editor, m_saveButton);
     setTabOrder(m_saveButton, m_cancelButton);

@@ -16,8 +16,7 @@ class MainWindowDriver
 public:
     explicit MainWindowDriver(MainWindow &window)
         : m_window(window)
-    {
-    }
+    {}
 
     // Each returns false, with a warning saying why, when a user could not do it.
 
@@ -36,8 +35,7 @@ public:
     bool perform(const QString &step);
     bool performAll(const QStringList &steps);
 
-    template <typename Control = QWidget>
-    Control *control(const QString &name) const
+    template <typename Control = QWidget> Control *control(const QString &name) const
     {
         return m_window.findChild<Control *>(name);
     }

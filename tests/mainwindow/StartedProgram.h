@@ -23,8 +23,7 @@ struct StartedProgram
     // Starts in a folder below the temporary directory, to make long paths.
     explicit StartedProgram(const QString &folder)
         : inFolder(enter(folder))
-    {
-    }
+    {}
 
     TempWorkDir dir;
     bool inFolder = false;

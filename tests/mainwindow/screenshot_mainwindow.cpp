@@ -36,8 +36,9 @@ int main(int argc, char **argv)
     MainWindowDriver driver(window);
     dir.writeFile(QStringLiteral("FRIENDS.tkr"), {});
     bool saved = driver.perform(QStringLiteral("SEARCH")) && save(window, output + QStringLiteral("/search-panel.png"));
-    saved = saved && driver.perform(QStringLiteral("FILE1>OPEN1")) && save(window, output + QStringLiteral("/open-panel.png"));
-    saved = saved && driver.perform(QStringLiteral("Button5")) && driver.perform(QStringLiteral("FILE1>NEW1")) &&
-        save(window, output + QStringLiteral("/new-panel.png"));
+    saved = saved && driver.perform(QStringLiteral("FILE1>OPEN1"))
+        && save(window, output + QStringLiteral("/open-panel.png"));
+    saved = saved && driver.perform(QStringLiteral("Button5")) && driver.perform(QStringLiteral("FILE1>NEW1"))
+        && save(window, output + QStringLiteral("/new-panel.png"));
     return saved ? 0 : 1;
 }

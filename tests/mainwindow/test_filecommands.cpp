@@ -40,14 +40,29 @@ void TestFileCommands::newFileNameIsTheTrimmedNameAndTheExtension_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "FRIENDS" << "tkr" << "FRIENDS.tkr";
-    QTest::newRow("blanks at both ends") << "  FRIENDS     " << "tkr" << "FRIENDS.tkr";
-    QTest::newRow("inner blanks stay") << "AB  CD      " << "tkr" << "AB  CD.tkr";
-    QTest::newRow("case kept") << "Friends" << "tkr" << "Friends.tkr";
-    QTest::newRow("only blanks") << "            " << "tkr" << "";
-    QTest::newRow("nothing") << "" << "tkr" << "";
-    QTest::newRow("cut to 50") << "ABCDEFGHIJKL" << QString(45, u'x') << QStringLiteral("ABCDEFGHIJKL.") + QString(37, u'x');
-    QTest::newRow("extension with a dot") << "A" << "b.c" << "A.b.c";
+    QTest::newRow("plain") << "FRIENDS"
+                           << "tkr"
+                           << "FRIENDS.tkr";
+    QTest::newRow("blanks at both ends") << "  FRIENDS     "
+                                         << "tkr"
+                                         << "FRIENDS.tkr";
+    QTest::newRow("inner blanks stay") << "AB  CD      "
+                                       << "tkr"
+                                       << "AB  CD.tkr";
+    QTest::newRow("case kept") << "Friends"
+                               << "tkr"
+                               << "Friends.tkr";
+    QTest::newRow("only blanks") << "            "
+                                 << "tkr"
+                                 << "";
+    QTest::newRow("nothing") << ""
+                             << "tkr"
+                             << "";
+    QTest::newRow("cut to 50") << "ABCDEFGHIJKL" << QString(45, u'x')
+                               << QStringLiteral("ABCDEFGHIJKL.") + QString(37, u'x');
+    QTest::newRow("extension with a dot") << "A"
+                                          << "b.c"
+                                          << "A.b.c";
 }
 
 void TestFileCommands::newFileNameIsTheTrimmedNameAndTheExtension()
@@ -63,9 +78,15 @@ void TestFileCommands::listedFileFullNameJoinsDirectoryAndName_data()
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("directory") << "/data" << "FRIENDS.TKR" << "/data/FRIENDS.TKR";
-    QTest::newRow("directory ending in a slash") << "/" << "FRIENDS.TKR" << "/FRIENDS.TKR";
-    QTest::newRow("nothing selected") << "/data" << "" << "";
+    QTest::newRow("directory") << "/data"
+                               << "FRIENDS.TKR"
+                               << "/data/FRIENDS.TKR";
+    QTest::newRow("directory ending in a slash") << "/"
+                                                 << "FRIENDS.TKR"
+                                                 << "/FRIENDS.TKR";
+    QTest::newRow("nothing selected") << "/data"
+                                      << ""
+                                      << "";
 }
 
 void TestFileCommands::listedFileFullNameJoinsDirectoryAndName()
@@ -80,13 +101,19 @@ void TestFileCommands::openedFileBaseNameComesFromTheFilesOwnName_data()
 {
     QTest::addColumn<QString>("fullName");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("file in a folder") << "/data/FRIENDS.TKR" << "FRIENDS";
-    QTest::newRow("several dots") << "/data/A.B.TKR" << "A";
-    QTest::newRow("dotted folder") << "/home/my.files/FRIENDS.tkr" << "FRIENDS";
-    QTest::newRow("long path") << QStringLiteral("/a/folder/with/a/rather/long/name/beyond/fifty/characters/FRIENDS.tkr")
+    QTest::newRow("file in a folder") << "/data/FRIENDS.TKR"
+                                      << "FRIENDS";
+    QTest::newRow("several dots") << "/data/A.B.TKR"
+                                  << "A";
+    QTest::newRow("dotted folder") << "/home/my.files/FRIENDS.tkr"
+                                   << "FRIENDS";
+    QTest::newRow("long path") << QStringLiteral(
+        "/a/folder/with/a/rather/long/name/beyond/fifty/characters/FRIENDS.tkr")
                                << "FRIENDS";
-    QTest::newRow("no dot") << "/data/FRIENDS" << "";
-    QTest::newRow("bare name") << "FRIENDS.tkr" << "FRIENDS";
+    QTest::newRow("no dot") << "/data/FRIENDS"
+                            << "";
+    QTest::newRow("bare name") << "FRIENDS.tkr"
+                               << "FRIENDS";
 }
 
 void TestFileCommands::openedFileBaseNameComesFromTheFilesOwnName()

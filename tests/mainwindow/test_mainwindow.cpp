@@ -58,6 +58,8 @@ private slots:
     void searchEditHidesTheResultsWindow();
     void fileCommandsHideTheResultsWindow_data();
     void fileCommandsHideTheResultsWindow();
+    void rowsOfTheOtherWindows_data();
+    void rowsOfTheOtherWindows();
     void readMeAndAboutTakeThePlaceOfTheMainWindow_data();
     void readMeAndAboutTakeThePlaceOfTheMainWindow();
 
@@ -194,8 +196,7 @@ void TestMainWindow::visibilityTable_data()
     QTest::newRow("SEARCH/EDIT over OPEN") << QStringList{"FILE1>OPEN1", "SEARCH"} << search << false;
     QTest::newRow("SEARCH/EDIT over SAVE AS") << QStringList{"FILE1>SAVEAS1", "SEARCH"} << search << false;
     QTest::newRow("HELP TOPICS at start") << QStringList{"HELP1>HELPTOPICS1"} << QStringList{} << false;
-    QTest::newRow("HELP TOPICS over the search panel")
-        << QStringList{"SEARCH", "HELP1>HELPTOPICS1"} << search << false;
+    QTest::newRow("HELP TOPICS over the search panel") << QStringList{"SEARCH", "HELP1>HELPTOPICS1"} << search << false;
     QTest::newRow("HELP TOPICS over OPEN") << QStringList{"FILE1>OPEN1", "HELP1>HELPTOPICS1"} << openSet << false;
     QTest::newRow("HELP opened and dismissed") << QStringList{"SEARCH", "HELP1"} << search << false;
 }
@@ -298,6 +299,36 @@ void TestMainWindow::fileCommandsHideTheResultsWindow()
     program.window().show();
     QVERIFY(program.driver.perform(command));
     QVERIFY(!program.results().isVisible());
+}
+
+void TestMainWindow::rowsOfTheOtherWindows_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("mainShown");
+    QTest::addColumn<bool>("infoShown");
+    QTest::newRow("BACK of the information window") << int(Command::InfoBack) << true << false;
+    QTest::newRow("results window activated") << int(Command::ResultsActivated) << false << true;
+    QTest::newRow("results window deactivated") << int(Command::ResultsDeactivated) << true << true;
+}
+
+void TestMainWindow::rowsOfTheOtherWindows()
+{
+    QFETCH(int, command);
+    QFETCH(bool, mainShown);
+    QFETCH(bool, infoShown);
+    StartedProgram program;
+    QVERIFY(program.start());
+    QVERIFY(program.driver.perform(QStringLiteral("SEARCH")));
+    program.info().show();
+    if (!mainShown)
+        program.window().show();
+    else
+        program.window().hide();
+    VisibilityTable(&program.window(), &program.results(), &program.info()).apply(Command(command));
+    QCOMPARE(program.window().isVisible(), mainShown);
+    QCOMPARE(program.info().isVisible(), infoShown);
+    // Other windows' rows leave the main window's controls alone.
+    QCOMPARE(program.driver.shownControls(), withClock(visibility::searchPanel()));
 }
 
 void TestMainWindow::readMeAndAboutTakeThePlaceOfTheMainWindow_data()

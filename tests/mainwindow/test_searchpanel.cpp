@@ -68,8 +68,13 @@ struct SearchFixture
 };
 
 const QList<EntryRecord> kFriends = {
-    entry("ANNA", "SMITH"), entry("BOB", "smith"), entry("CARL", "SM"),   entry("DORA", "SMYTH"),
-    entry("EVA", "S"),      entry("FRED", " SMITH"), entry("anton", "BERG"),
+    entry("ANNA", "SMITH"),
+    entry("BOB", "smith"),
+    entry("CARL", "SM"),
+    entry("DORA", "SMYTH"),
+    entry("EVA", "S"),
+    entry("FRED", " SMITH"),
+    entry("anton", "BERG"),
 };
 
 } // namespace
@@ -163,10 +168,11 @@ void TestSearchPanel::keyboardMovesJoinTheirLetters_data()
     QTest::addColumn<Cell>("start");
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("right, down, left")
-        << Cell{0, 0} << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left} << "ABON";
+    QTest::newRow("right, down, left") << Cell{0, 0} << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left} << "ABON";
     QTest::newRow("up from row two") << Cell{1, 2} << QList<int>{Qt::Key_Up} << "PC";
     QTest::newRow("no move at the edge") << Cell{0, 12} << QList<int>{Qt::Key_Up} << "M";
+    QTest::newRow("home and end") << Cell{0, 5} << QList<int>{Qt::Key_Home, Qt::Key_End} << "FAM";
+    QTest::newRow("tab leaves the grid") << Cell{0, 1} << QList<int>{Qt::Key_Tab} << "B";
 }
 
 void TestSearchPanel::keyboardMovesJoinTheirLetters()
@@ -201,12 +207,18 @@ void TestSearchPanel::clearLastCharacter_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("AB with blanks around") << " AB " << "A";
-    QTest::newRow("A") << "A" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("only blanks") << "   " << "";
-    QTest::newRow("inner blank stays") << "AB CD" << "AB C";
-    QTest::newRow("blank before the last stays") << "AB C" << "AB ";
+    QTest::newRow("AB with blanks around") << " AB "
+                                           << "A";
+    QTest::newRow("A") << "A"
+                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("only blanks") << "   "
+                                 << "";
+    QTest::newRow("inner blank stays") << "AB CD"
+                                       << "AB C";
+    QTest::newRow("blank before the last stays") << "AB C"
+                                                 << "AB ";
 }
 
 void TestSearchPanel::clearLastCharacter()

@@ -42,8 +42,8 @@ public:
     void show(std::vector<FoundEntry> found);
 
     QTableView *grid();
-    int gridRowCount();                   // the heading row included
-    QStringList gridRow(int gridRow);     // 0 is the heading row
+    int gridRowCount(); // the heading row included
+    QStringList gridRow(int gridRow); // 0 is the heading row
     std::optional<qint64> recordNumber(int gridRow);
     int currentGridRow();
 
@@ -51,7 +51,7 @@ public:
     void click(const char *buttonName);
     QLineEdit *edit(const char *editName);
     void retype(const char *editName, const QString &text); // as a user: select all, type
-    bool isShown(const char *controlName);                  // shown within the window
+    bool isShown(const char *controlName); // shown within the window
 
 private:
     TempWorkDir m_dir;

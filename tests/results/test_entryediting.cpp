@@ -21,7 +21,7 @@ const QStringList kEmptyRow = {"", "", "", "", ""};
 QList<EntryRecord> threeEntries()
 {
     return {entry("ANNA", "BERG", "555-1", "555-2", "friend"), entry("BO", "CARLSSON", "", "7", ""),
-            entry("CID", "DAHL", "1", "", "last")};
+        entry("CID", "DAHL", "1", "", "last")};
 }
 
 QStringList editorTexts(ResultsSession &session)

@@ -13,10 +13,7 @@ namespace {
 
 const QString kFile = QStringLiteral("phone.tkr");
 
-QList<EntryRecord> threeEntries()
-{
-    return {entry("ANNA", "BERG"), entry("BO", "CARLSSON"), entry("CID", "DAHL")};
-}
+QList<EntryRecord> threeEntries() { return {entry("ANNA", "BERG"), entry("BO", "CARLSSON"), entry("CID", "DAHL")}; }
 
 } // namespace
 

@@ -22,15 +22,14 @@ namespace {
 using Page = std::vector<PlacedText>;
 
 const QList<EntryRecord> kThree = {entry("ANNA", "BERG", "555-1", "555-2", "friend"),
-                                   entry("BO", "CARLSSON", "", "7", ""), entry("CID", "DAHL", "1", "", "last")};
+    entry("BO", "CARLSSON", "", "7", ""), entry("CID", "DAHL", "1", "", "last")};
 
 // What the page shows before any row: headings at y 100, underlines at y 140.
 Page headingLines()
 {
-    return {{{100, 100}, "NAME"},      {{550, 100}, "SURNAME"},          {{1000, 100}, "PHONE1"},
-            {{1400, 100}, "PHONE2"},   {{1800, 100}, "COMMENTS"},        {{100, 140}, "---------"},
-            {{550, 140}, "----------------"}, {{1000, 140}, "-------------"}, {{1400, 140}, "-------------"},
-            {{1800, 140}, "-------------------"}};
+    return {{{100, 100}, "NAME"}, {{550, 100}, "SURNAME"}, {{1000, 100}, "PHONE1"}, {{1400, 100}, "PHONE2"},
+        {{1800, 100}, "COMMENTS"}, {{100, 140}, "---------"}, {{550, 140}, "----------------"},
+        {{1000, 140}, "-------------"}, {{1400, 140}, "-------------"}, {{1800, 140}, "-------------------"}};
 }
 
 Page withLine(Page page, int y, const QStringList &texts)
@@ -65,8 +64,7 @@ public:
     RecordingPrinter(Page &texts, int &pages)
         : m_texts(texts)
         , m_pages(pages)
-    {
-    }
+    {}
     void printPage(const PageDrawing &draw) override
     {
         ++m_pages;
@@ -85,8 +83,7 @@ class FailingPrinter : public PagePrinter
 public:
     explicit FailingPrinter(QString message)
         : m_message(std::move(message))
-    {
-    }
+    {}
     void printPage(const PageDrawing &) override { throw PrintFailed(m_message); }
 
 private:
@@ -101,8 +98,7 @@ public:
 
     explicit PdfPrinter(QString fileName)
         : m_fileName(std::move(fileName))
-    {
-    }
+    {}
     void printPage(const PageDrawing &draw) override
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -173,16 +169,12 @@ void TestResultPrint::pageLayout_data()
     QTest::newRow("no row after the heading") << std::vector<RowTexts>{} << headingLines();
     QTest::newRow("only the add row") << std::vector<RowTexts>{RowTexts{}}
                                       << withLine(headingLines(), 190, {"", "", "", "", ""});
-    QTest::newRow("three matches and the add row")
-        << std::vector<RowTexts>{{"ANNA", "BERG", "555-1", "555-2", "friend"},
-                                 {"BO", "CARLSSON", "", "7", ""},
-                                 {"CID", "DAHL", "1", "", "last"},
-                                 {}}
-        << pageOfThreeMatches();
+    QTest::newRow("three matches and the add row") << std::vector<RowTexts>{
+        {"ANNA", "BERG", "555-1", "555-2", "friend"}, {"BO", "CARLSSON", "", "7", ""}, {"CID", "DAHL", "1", "", "last"},
+        {}} << pageOfThreeMatches();
     const QString longComment(80, QLatin1Char('c'));
-    QTest::newRow("texts neither cut nor wrapped")
-        << std::vector<RowTexts>{{" a ", "b", "", "", longComment}}
-        << withLine(headingLines(), 190, {" a ", "b", "", "", longComment});
+    QTest::newRow("texts neither cut nor wrapped") << std::vector<RowTexts>{{" a ", "b", "", "", longComment}}
+                                                   << withLine(headingLines(), 190, {" a ", "b", "", "", longComment});
 }
 
 void TestResultPrint::pageLayout()

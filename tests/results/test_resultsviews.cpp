@@ -11,8 +11,8 @@ namespace {
 using C = ResultsControl;
 using ControlSet = QList<ResultsControl>;
 
-const ControlSet kAll = {C::Window,    C::Grid,      C::Hint,   C::EditButton,  C::PrintButton,
-                         C::BackButton, C::CloseText, C::Viewer, C::EntryEditor, C::TextEditor};
+const ControlSet kAll = {C::Window, C::Grid, C::Hint, C::EditButton, C::PrintButton, C::BackButton, C::CloseText,
+    C::Viewer, C::EntryEditor, C::TextEditor};
 const ControlSet kListView = {C::Grid, C::Hint, C::EditButton, C::PrintButton, C::BackButton};
 const ControlSet kShownAtCreation = {C::Grid, C::Hint, C::EditButton, C::BackButton};
 
@@ -85,10 +85,10 @@ void TestResultsViews::commandHidesAndShowsExactlyItsControls_data()
     QTest::addColumn<ControlSet>("shows");
     QTest::addColumn<ResultsView>("view");
 
-    QTest::newRow("search, at its start") << ViewCommand::SearchStart << ControlSet{C::Grid} << ControlSet{C::Window}
-                                          << ResultsView::List;
-    QTest::newRow("search, at its end") << ViewCommand::SearchEnd << ControlSet{}
-                                        << ControlSet{C::Grid, C::PrintButton} << ResultsView::List;
+    QTest::newRow("search, at its start")
+        << ViewCommand::SearchStart << ControlSet{C::Grid} << ControlSet{C::Window} << ResultsView::List;
+    QTest::newRow("search, at its end") << ViewCommand::SearchEnd << ControlSet{} << ControlSet{C::Grid, C::PrintButton}
+                                        << ResultsView::List;
     QTest::newRow("double-click on a named row")
         << ViewCommand::OpenViewer << ControlSet{C::PrintButton, C::EditButton, C::BackButton, C::Hint, C::Grid}
         << ControlSet{C::Viewer, C::CloseText} << ResultsView::Viewer;
@@ -103,8 +103,8 @@ void TestResultsViews::commandHidesAndShowsExactlyItsControls_data()
                           << ResultsView::List;
     QTest::newRow("ADD/EDIT EXTRA TEXT") << ViewCommand::OpenTextEditor << ControlSet{C::EntryEditor}
                                          << ControlSet{C::TextEditor} << ResultsView::TextEditor;
-    QTest::newRow("SAVE & EXIT answered Yes") << ViewCommand::SaveText << ControlSet{C::TextEditor}
-                                              << ControlSet{C::EntryEditor} << ResultsView::EntryEditor;
+    QTest::newRow("SAVE & EXIT answered Yes")
+        << ViewCommand::SaveText << ControlSet{C::TextEditor} << ControlSet{C::EntryEditor} << ResultsView::EntryEditor;
     QTest::newRow("CANCEL & EXIT answered Yes") << ViewCommand::CancelText << ControlSet{C::TextEditor}
                                                 << ControlSet{C::EntryEditor} << ResultsView::EntryEditor;
 }
@@ -122,9 +122,10 @@ void TestResultsViews::commandHidesAndShowsExactlyItsControls()
         controls.views.apply(command);
         for (ResultsControl control : kAll) {
             const bool expected = hides.contains(control) ? false : shows.contains(control) ? true : startShown;
-            QVERIFY2(controls.isShown(control) == expected, qPrintable(QStringLiteral("control %1, all %2 before")
-                                                                           .arg(int(control))
-                                                                           .arg(startShown ? "shown" : "hidden")));
+            QVERIFY2(controls.isShown(control) == expected,
+                qPrintable(QStringLiteral("control %1, all %2 before")
+                               .arg(int(control))
+                               .arg(startShown ? "shown" : "hidden")));
         }
         QCOMPARE(controls.views.current(), view);
     }

@@ -26,7 +26,7 @@ const QStringList kEmptyRow = {"", "", "", "", ""};
 QList<EntryRecord> threeEntries()
 {
     return {entry("ANNA", "BERG", "555-1", "555-2", "friend"), entry(" lo ", "ng ", "", "", ""),
-            entry("ZED", "ZULU", "9", "", "last")};
+        entry("ZED", "ZULU", "9", "", "last")};
 }
 
 QStringList fieldsOf(const EntryRecord &record)
@@ -102,11 +102,11 @@ void TestResultsWindow::controls_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("shown");
 
-    const auto row = [](const char *name, const char *kind, const char *parent, const QString &text, QRect geometry,
-                        bool shown) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << QString::fromLatin1(parent)
-                            << text << geometry << shown;
-    };
+    const auto row
+        = [](const char *name, const char *kind, const char *parent, const QString &text, QRect geometry, bool shown) {
+              QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
+                                  << QString::fromLatin1(parent) << text << geometry << shown;
+          };
     row("StringGrid1", "QTableView", "Form2", "", {24, 16, 537, 169}, true);
     row("Label1", "QLabel", "Form2", "For extra info, double_click on selection", {368, 192, 187, 13}, true);
     row("Button3", "QPushButton", "Form2", "EDIT", {128, 192, 49, 25}, true);
@@ -149,7 +149,15 @@ void TestResultsWindow::controls()
     QWidget *control = found.first();
     QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
     QCOMPARE(control->parentWidget()->objectName(), parentName);
-    QCOMPARE(control->geometry(), geometry);
+    if (qobject_cast<QLabel *>(control)) {
+        // A label starts at its design point and grows where the font needs more room.
+        QCOMPARE(control->pos(), geometry.topLeft());
+        QVERIFY(control->width() >= geometry.width() && control->height() >= geometry.height());
+        QVERIFY(control->width() >= control->sizeHint().width());
+        QVERIFY(control->height() >= control->sizeHint().height());
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+    }
     QCOMPARE(!control->isHidden(), shown);
     if (!text.isNull())
         QCOMPARE(textOf(control), text);
@@ -166,9 +174,8 @@ void TestResultsWindow::tabOrder()
             order.append(widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != start);
-    const QStringList expected = {"StringGrid1", "Button2", "Button1", "Button3", "Edit1",     "Edit2",
-                                  "Edit3",       "Edit4",   "Edit5",   "Button4", "Button5",   "RichEdit2",
-                                  "Button6",     "Button7", "RichEdit1", "Button8"};
+    const QStringList expected = {"StringGrid1", "Button2", "Button1", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
+        "Edit5", "Button4", "Button5", "RichEdit2", "Button6", "Button7", "RichEdit1", "Button8"};
     QCOMPARE(order, expected);
 }
 
@@ -298,7 +305,7 @@ void TestResultsWindow::boxRaisedFromTheWindowBringsTheMainWindowBack()
     // A box as the program raises it, modal over the results window, shown
     // without its own event loop so the test can look while it is up.
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("up"), QMessageBox::Ok,
-                    &session.results());
+        &session.results());
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));

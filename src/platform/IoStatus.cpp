@@ -4,22 +4,6 @@
 #include <string>
 
 namespace telkaro::io {
-namespace {
-
-thread_local int t_pending = 0;
-
-} // namespace
-
-void fail(int code) { t_pending = code; }
-int pending() { return t_pending; }
-
-int take()
-{
-    const int code = t_pending;
-    t_pending = 0;
-    return code;
-}
-
 QString errorText(int code)
 {
     switch (code) {
@@ -80,16 +64,12 @@ IoError::IoError(int code)
     , m_code(code)
 {}
 
-void report()
+void throwPending(bool tested)
 {
-    if (const int code = take())
-        throw IoError(code);
-}
-
-void testGroup()
-{
-    if (const int code = take())
+    const int code = take();
+    if (tested)
         throw GroupFailed(code);
+    throw IoError(code);
 }
 
 } // namespace telkaro::io

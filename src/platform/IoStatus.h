@@ -19,9 +19,19 @@ constexpr int NotOpen = 103;
 constexpr int InvalidNumericInput = 106;
 } // namespace code
 
-void fail(int code);
-int pending();
-int take(); // returns the pending code and clears it
+namespace detail {
+inline thread_local int t_pending = 0;
+} // namespace detail
+
+// Inline, since a scan tests the pending error after every record.
+inline void fail(int code) { detail::t_pending = code; }
+inline int pending() { return detail::t_pending; }
+inline int take() // returns the pending code and clears it
+{
+    const int code = detail::t_pending;
+    detail::t_pending = 0;
+    return code;
+}
 
 // The user's words for a code, without the closing full stop.
 QString errorText(int code);
@@ -48,9 +58,19 @@ public:
     using IoError::IoError;
 };
 
+[[noreturn]] void throwPending(bool tested);
+
 // Reported operation: throws IoError when an error is pending (and clears it).
-void report();
+inline void report()
+{
+    if (pending())
+        throwPending(false);
+}
 // Tested group: throws GroupFailed when an error is pending (and clears it).
-void testGroup();
+inline void testGroup()
+{
+    if (pending())
+        throwPending(true);
+}
 
 } // namespace telkaro::io

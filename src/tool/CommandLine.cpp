@@ -1,0 +1,139 @@
+#include "tool/CommandLine.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <optional>
+
+namespace telkaro::tool {
+namespace {
+
+const QString kProgram = QStringLiteral("telkaro-tool");
+
+void write(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
+
+QString synopsis(const CommandSpec &command) { return command.name + QLatin1Char(' ') + command.usage; }
+
+QString generalHelp(const QList<CommandSpec> &commands)
+{
+    QString text = QStringLiteral("Usage: %1 COMMAND ARGUMENTS\n"
+                                  "Reads and changes TELKARO directory files.\n\nCommands:\n")
+                       .arg(kProgram);
+    for (const CommandSpec &command : commands)
+        text += QStringLiteral("  %1\n      %2\n").arg(synopsis(command), command.summary);
+    text += QStringLiteral("\nRun '%1 COMMAND --help' for more about a command.\n"
+                           "Exit codes: 0 done, 1 failure, 2 wrong usage.\n")
+                .arg(kProgram);
+    return text;
+}
+
+QString commandHelp(const CommandSpec &command)
+{
+    QString text = QStringLiteral("Usage: %1 %2\n%3\n").arg(kProgram, synopsis(command), command.summary);
+    if (!command.details.isEmpty())
+        text += QLatin1Char('\n') + command.details + QLatin1Char('\n');
+    if (!command.options.isEmpty()) {
+        text += QStringLiteral("\nOptions:\n");
+        for (const OptionSpec &option : command.options) {
+            const QString flags = option.shortName.isEmpty()
+                ? QStringLiteral("--%1").arg(option.name)
+                : QStringLiteral("-%1, --%2").arg(option.shortName, option.name);
+            text += QStringLiteral("  %1 %2\n      %3\n").arg(flags, option.valueName, option.help);
+        }
+    }
+    text += QStringLiteral("  -h, --help\n      show this help\n");
+    return text;
+}
+
+int usageError(Streams &streams, const QString &what, const QString &command)
+{
+    const QString hint = command.isEmpty() ? QStringLiteral("%1 --help").arg(kProgram)
+                                           : QStringLiteral("%1 %2 --help").arg(kProgram, command);
+    write(streams.err, QStringLiteral("%1: %2\nTry '%3'.\n").arg(kProgram, what, hint));
+    return WrongUsage;
+}
+
+const OptionSpec *findOption(const CommandSpec &command, const QString &flag)
+{
+    const auto found = std::find_if(command.options.begin(), command.options.end(), [&](const OptionSpec &option) {
+        return flag == QStringLiteral("--") + option.name
+            || (!option.shortName.isEmpty() && flag == QStringLiteral("-") + option.shortName);
+    });
+    return found == command.options.end() ? nullptr : &*found;
+}
+
+// Fills `invocation`; returns an error text, or nothing.
+std::optional<QString> parse(const CommandSpec &command, QStringList words, Invocation &invocation, bool &help)
+{
+    bool onlyArguments = false;
+    while (!words.isEmpty()) {
+        QString word = words.takeFirst();
+        if (onlyArguments || word == QLatin1String("-") || !word.startsWith(QLatin1Char('-'))) {
+            invocation.arguments.append(word);
+            continue;
+        }
+        if (word == QLatin1String("--")) {
+            onlyArguments = true;
+            continue;
+        }
+        if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
+            help = true;
+            return std::nullopt;
+        }
+        std::optional<QString> value;
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        if (word.startsWith(QLatin1String("--")) && equals > 0) {
+            value = word.mid(equals + 1);
+            word.truncate(equals);
+        }
+        const OptionSpec *option = findOption(command, word);
+        if (!option)
+            return QStringLiteral("unknown option '%1'").arg(word);
+        if (!value) {
+            if (words.isEmpty())
+                return QStringLiteral("option '%1' needs a value (%2)").arg(word, option->valueName);
+            value = words.takeFirst();
+        }
+        if (!option->choices.isEmpty() && !option->choices.contains(*value))
+            return QStringLiteral("option '%1' takes %2, not '%3'")
+                .arg(word, option->choices.join(QStringLiteral(" or ")), *value);
+        invocation.options.insert(option->name, *value);
+    }
+    for (const OptionSpec &option : command.options) {
+        if (option.required && !invocation.options.contains(option.name))
+            return QStringLiteral("option '--%1' is missing").arg(option.name);
+    }
+    if (invocation.arguments.size() < command.arguments.size())
+        return QStringLiteral("%1 is missing").arg(command.arguments.at(invocation.arguments.size()));
+    if (invocation.arguments.size() > command.arguments.size())
+        return QStringLiteral("unexpected argument '%1'").arg(invocation.arguments.at(command.arguments.size()));
+    return std::nullopt;
+}
+
+} // namespace
+
+int runCommandLine(const QList<CommandSpec> &commands, const QStringList &arguments, Streams &streams)
+{
+    if (arguments.isEmpty())
+        return usageError(streams, QStringLiteral("a command is missing"), {});
+    const QString &name = arguments.first();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        write(streams.out, generalHelp(commands));
+        return Done;
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const CommandSpec &spec) { return spec.name == name; });
+    if (command == commands.end())
+        return usageError(streams, QStringLiteral("unknown command '%1'").arg(name), {});
+
+    Invocation invocation;
+    bool help = false;
+    if (const std::optional<QString> error = parse(*command, arguments.mid(1), invocation, help))
+        return usageError(streams, *error, command->name);
+    if (help) {
+        write(streams.out, commandHelp(*command));
+        return Done;
+    }
+    return command->run(invocation, streams);
+}
+
+} // namespace telkaro::tool

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+namespace telkaro::tool {
+
+enum ExitCode { Done = 0, Failed = 1, WrongUsage = 2 };
+
+struct Streams
+{
+    QIODevice &out;
+    QIODevice &err;
+};
+
+// The words of one call of a command, after the options have been checked.
+struct Invocation
+{
+    QStringList arguments;
+    QHash<QString, QString> options; // by long name, without "--"
+
+    QString option(const QString &name, const QString &fallback = {}) const { return options.value(name, fallback); }
+};
+
+struct OptionSpec
+{
+    QString name;      // long name, without "--"
+    QString shortName; // one letter, or empty
+    QStringList choices; // the allowed values; empty when any value goes
+    QString valueName;
+    QString help;
+    bool required = false;
+};
+
+struct CommandSpec
+{
+    QString name;
+    QString usage;         // what follows the command's name in its synopsis
+    QStringList arguments; // the names of the positional arguments, in order
+    QString summary;
+    QString details;
+    QList<OptionSpec> options;
+    int (*run)(const Invocation &, Streams &);
+};
+
+// Parses the arguments (without the program's name) against the commands,
+// runs the one named and returns the exit code. Help goes to `out`, usage
+// errors to `err` with exit code 2.
+int runCommandLine(const QList<CommandSpec> &commands, const QStringList &arguments, Streams &streams);
+
+} // namespace telkaro::tool

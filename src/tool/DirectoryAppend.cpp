@@ -1,0 +1,47 @@
+#include "tool/DirectoryAppend.h"
+
+#include "platform/DirectoryFile.h"
+#include "platform/FileNames.h"
+#include "platform/IoStatus.h"
+#include "store/DirectoryFileRewrite.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace telkaro::tool {
+
+QString temporaryFileBeside(const QString &fileName)
+{
+    return QFileInfo(fileName).dir().filePath(QStringLiteral("quib.da1"));
+}
+
+void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecord> &records)
+{
+    const bool exists = QFileInfo(files::resolve(fileName)).isFile();
+    DirectoryFile current(fileName);
+    if (exists) {
+        current.openExisting();
+        io::report();
+    }
+    DirectoryFileRewrite rewrite(fileName, temporaryFileBeside(fileName));
+    io::report();
+    EntryRecord record;
+    while (exists) {
+        const bool atEnd = current.atEnd();
+        io::report();
+        if (atEnd)
+            break;
+        current.read(record);
+        io::report();
+        rewrite.append(record);
+    }
+    for (const EntryRecord &added : records)
+        rewrite.append(added);
+    if (exists) {
+        current.close();
+        io::report();
+    }
+    rewrite.commit();
+}
+
+} // namespace telkaro::tool

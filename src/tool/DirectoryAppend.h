@@ -1,0 +1,19 @@
+#pragma once
+
+#include "store/EntryRecord.h"
+
+#include <QString>
+#include <vector>
+
+namespace telkaro::tool {
+
+// Appends the records to a directory file, which is created when it does not
+// exist. The new version is built beside it and takes its place in one
+// rename, so a failure leaves the file as it was. Throws io::IoError.
+void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecord> &records);
+
+// "quib.da1" in the file's own directory: the temporary file of a rewrite,
+// on the file's file system so that the last rename is atomic.
+QString temporaryFileBeside(const QString &fileName);
+
+} // namespace telkaro::tool

@@ -1,0 +1,273 @@
+#include "tool/ToolCommands.h"
+
+#include "mainwindow/Search.h"
+#include "platform/DirectoryFile.h"
+#include "platform/IoStatus.h"
+#include "store/Compaction.h"
+#include "tool/CsvFormat.h"
+#include "tool/DirectoryAppend.h"
+#include "tool/EntryFitting.h"
+#include "tool/EntryListing.h"
+#include "tool/FileCheck.h"
+#include "tool/VCardFormat.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <functional>
+#include <memory>
+
+namespace telkaro::tool {
+namespace {
+
+// Output is handed on in pieces of this size, so a million entries never
+// sit in memory as one text.
+constexpr qsizetype kChunkBytes = 1 << 20;
+
+void say(QIODevice &device, const QString &line) { device.write((line + QLatin1Char('\n')).toUtf8()); }
+
+int failure(Streams &streams, const QString &file, const QString &what)
+{
+    say(streams.err, QStringLiteral("telkaro-tool: %1: %2").arg(file, what));
+    return Failed;
+}
+
+int ioFailure(Streams &streams, const QString &file, const io::IoError &error)
+{
+    return failure(streams, file, io::errorText(error.code()));
+}
+
+// Opens and closes the file once, so that a file that cannot be read is
+// named with its reason before the search, which would only say "not open".
+void probe(const QString &fileName)
+{
+    DirectoryFile file(fileName);
+    file.openExisting();
+    io::report();
+    file.close();
+    io::report();
+}
+
+int printEntries(const Invocation &invocation, Streams &streams, const QString &prefix, Field field)
+{
+    const QString &fileName = invocation.arguments.at(0);
+    try {
+        probe(fileName);
+        QByteArray text;
+        for (const FoundEntry &found : searchFile(fileName, SearchRule(prefix, field))) {
+            appendListingLine(text, found.recordNumber, found.record);
+            if (text.size() >= kChunkBytes) {
+                streams.out.write(text);
+                text.clear();
+            }
+        }
+        streams.out.write(text);
+    } catch (const io::IoError &error) {
+        return ioFailure(streams, fileName, error);
+    }
+    return Done;
+}
+
+int runList(const Invocation &invocation, Streams &streams)
+{
+    return printEntries(invocation, streams, QString(), Field::Name);
+}
+
+int runSearch(const Invocation &invocation, Streams &streams)
+{
+    const Field field = invocation.option(QStringLiteral("by")) == QLatin1String("name") ? Field::Name : Field::Surname;
+    return printEntries(invocation, streams, invocation.arguments.at(1), field);
+}
+
+int runCheck(const Invocation &invocation, Streams &streams)
+{
+    const QString &fileName = invocation.arguments.at(0);
+    try {
+        const CheckReport report = checkDirectoryFile(fileName);
+        for (const QString &line : report.describe())
+            say(streams.out, QStringLiteral("%1: %2").arg(fileName, line));
+        if (report.damaged())
+            return failure(streams, fileName, QStringLiteral("the file is damaged"));
+    } catch (const io::IoError &error) {
+        return ioFailure(streams, fileName, error);
+    }
+    return Done;
+}
+
+int runCompact(const Invocation &invocation, Streams &streams)
+{
+    const QString &fileName = invocation.arguments.at(0);
+    try {
+        compactDirectoryFile(fileName, temporaryFileBeside(fileName));
+    } catch (const io::IoError &error) {
+        return failure(streams, fileName, io::errorText(error.code()) + QStringLiteral("; the file is unchanged"));
+    }
+    return Done;
+}
+
+// Writes each kept record of the file through `appendEntry`, in pieces.
+void exportRecords(const QString &fileName, QIODevice &out, const QByteArray &header,
+                   const std::function<void(QByteArray &, qint64, const EntryRecord &)> &appendEntry)
+{
+    DirectoryFile file(fileName);
+    file.openExisting();
+    io::report();
+    const qint64 count = file.recordCount();
+    io::report();
+    QByteArray text = header;
+    EntryRecord record;
+    for (qint64 k = 0; k < count; ++k) {
+        file.seek(k);
+        file.read(record);
+        io::report();
+        if (record.isNameless())
+            continue;
+        appendEntry(text, k, record);
+        if (text.size() >= kChunkBytes) {
+            out.write(text);
+            text.clear();
+        }
+    }
+    out.write(text);
+    file.close();
+    io::report();
+}
+
+int runExport(const Invocation &invocation, Streams &streams)
+{
+    const QString &fileName = invocation.arguments.at(0);
+    const QString outName = invocation.option(QStringLiteral("output"));
+    std::unique_ptr<QSaveFile> saved;
+    if (!outName.isEmpty()) {
+        saved = std::make_unique<QSaveFile>(outName);
+        if (!saved->open(QIODevice::WriteOnly))
+            return failure(streams, outName, saved->errorString());
+    }
+    QIODevice &out = saved ? *saved : streams.out;
+    const bool csv = invocation.option(QStringLiteral("format")) == QLatin1String("csv");
+    try {
+        if (csv) {
+            exportRecords(fileName, out, CsvWriter::header(),
+                          [](QByteArray &text, qint64, const EntryRecord &record) { CsvWriter::appendRow(text, record); });
+        } else {
+            exportRecords(fileName, out, {}, [&](QByteArray &text, qint64 k, const EntryRecord &record) {
+                for (const Field field : VCardWriter::appendCard(text, record)) {
+                    say(streams.err, QStringLiteral("telkaro-tool: %1: record %2, %3: a control character was "
+                                                    "written as a blank")
+                                         .arg(fileName)
+                                         .arg(k)
+                                         .arg(fieldKey(field)));
+                }
+            });
+        }
+    } catch (const io::IoError &error) {
+        return ioFailure(streams, fileName, error);
+    }
+    if (saved && !saved->commit())
+        return failure(streams, outName, saved->errorString());
+    return Done;
+}
+
+// The records to append, or an empty list; every change and every entry
+// left out is told on stderr.
+std::vector<EntryRecord> fitEntries(const QString &inName, const std::vector<EntryTexts> &entries, Streams &streams)
+{
+    std::vector<EntryRecord> records;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QStringList notes;
+        const EntryRecord record = fitIntoRecord(entries[i], notes);
+        const QString where = QStringLiteral("entry %1").arg(i + 1);
+        for (const QString &note : notes)
+            failure(streams, inName, where + QStringLiteral(", ") + note);
+        if (record.isNameless()) {
+            failure(streams, inName, where + QStringLiteral(": no name, so not imported (a record without a name "
+                                                            "counts as deleted)"));
+            continue;
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+int runImport(const Invocation &invocation, Streams &streams)
+{
+    const QString &fileName = invocation.arguments.at(0);
+    const QString &inName = invocation.arguments.at(1);
+    QFile in(inName);
+    if (!in.open(QIODevice::ReadOnly))
+        return failure(streams, inName, in.errorString());
+    const QByteArray content = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return failure(streams, inName, in.errorString());
+    const bool csv = invocation.option(QStringLiteral("format")) == QLatin1String("csv");
+    const ReadResult read = csv ? CsvReader::read(content) : VCardReader::read(content);
+    if (!read.error.isEmpty())
+        return failure(streams, inName, read.error + QStringLiteral("; nothing was imported"));
+
+    const std::vector<EntryRecord> records = fitEntries(inName, read.entries, streams);
+    if (!records.empty()) {
+        try {
+            appendToDirectoryFile(fileName, records);
+        } catch (const io::IoError &error) {
+            return failure(streams, fileName,
+                           io::errorText(error.code()) + QStringLiteral("; the file is unchanged"));
+        }
+    }
+    say(streams.out, QStringLiteral("%1: %2 of %3 entries imported").arg(fileName).arg(records.size()).arg(read.entries.size()));
+    return Done;
+}
+
+OptionSpec formatOption()
+{
+    return {QStringLiteral("format"), {}, {QStringLiteral("csv"), QStringLiteral("vcard")}, QStringLiteral("FORMAT"),
+            QStringLiteral("csv: RFC 4180 in UTF-8 with the header row name,surname,phone1,phone2,comments;\n"
+                           "      vcard: vCard 3.0 (N, FN, TEL;TYPE=voice, TEL;TYPE=fax, NOTE)"),
+            true};
+}
+
+} // namespace
+
+QList<CommandSpec> toolCommands()
+{
+    const QString file = QStringLiteral("FILE");
+    return {
+        {QStringLiteral("list"), QStringLiteral("FILE"), {file}, QStringLiteral("Shows every record of FILE with its record number."),
+         QStringLiteral("Each line holds the record number and NAME, SURNAME, PHONE1, PHONE2 and COMMENTS,\n"
+                        "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too."),
+         {}, runList},
+        {QStringLiteral("search"), QStringLiteral("FILE [--by name|surname] PREFIX"), {file, QStringLiteral("PREFIX")},
+         QStringLiteral("Shows the records whose surname (or name) starts with PREFIX."),
+         QStringLiteral("Matches as the program's letter-grid search does: blanks around PREFIX are dropped,\n"
+                        "the letters a-z match either case, and only the first characters of the field count.\n"
+                        "An empty PREFIX matches every record. The lines look as those of 'list'."),
+         {{QStringLiteral("by"), {}, {QStringLiteral("name"), QStringLiteral("surname")}, QStringLiteral("FIELD"),
+           QStringLiteral("the field to compare (default: surname)")}},
+         runSearch},
+        {QStringLiteral("check"), QStringLiteral("FILE"), {file}, QStringLiteral("Tells what is unusual about FILE."),
+         QStringLiteral("Reports the record count, a partial record at the end, length bytes above a field's\n"
+                        "capacity, and the nameless and blank records. Exits with 1 when the file is damaged\n"
+                        "(a partial record or a length above capacity), with 0 otherwise."),
+         {}, runCheck},
+        {QStringLiteral("compact"), QStringLiteral("FILE"), {file},
+         QStringLiteral("Drops the nameless records of FILE, as the program does when it closes."),
+         QStringLiteral("The other records keep their order; a file left with fewer than two records gets two\n"
+                        "blank ones. The new file is written beside FILE as quib.da1 and takes its place in one\n"
+                        "rename, so a failure leaves FILE as it was."),
+         {}, runCompact},
+        {QStringLiteral("export"), QStringLiteral("FILE --format csv|vcard [-o OUT]"), {file}, QStringLiteral("Writes the entries of FILE as CSV or vCard."),
+         QStringLiteral("Nameless records (deleted entries) are left out. Without -o the text goes to standard\n"
+                        "output; with -o it replaces OUT only once it is complete."),
+         {formatOption(),
+          {QStringLiteral("output"), QStringLiteral("o"), {}, QStringLiteral("OUT"),
+           QStringLiteral("the file to write instead of standard output")}},
+         runExport},
+        {QStringLiteral("import"), QStringLiteral("FILE --format csv|vcard IN"), {file, QStringLiteral("IN")},
+         QStringLiteral("Appends the entries of the CSV or vCard file IN to FILE."),
+         QStringLiteral("FILE is created when it does not exist. A value longer than its field, or with\n"
+                        "characters Windows-1252 cannot hold, is stored cut or with '?', and each such change\n"
+                        "is told on standard error with the entry's number and the field. An entry without a\n"
+                        "name is not imported. When IN is not valid CSV or vCard, nothing is written."),
+         {formatOption()}, runImport},
+    };
+}
+
+} // namespace telkaro::tool

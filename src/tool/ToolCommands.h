@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tool/CommandLine.h"
+
+namespace telkaro::tool {
+
+// The commands of telkaro-tool, in the order its help lists them.
+QList<CommandSpec> toolCommands();
+
+} // namespace telkaro::tool

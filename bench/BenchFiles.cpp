@@ -34,7 +34,9 @@ QString scratchFile(const QString &name) { return directory().filePath(name); }
 
 double peakResidentMiB()
 {
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }

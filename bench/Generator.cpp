@@ -21,17 +21,17 @@ const QStringList &surnames()
         "REED RICHTER ROBERTS ROSSI RUIZ SANTOS SCHMIDT SCOTT SMITH STEWART SVENSSON TAYLOR THOMAS TORRES "
         "TURNER UNDSET VARGA VOGEL WAGNER WALKER WARD WATSON WEBER WHITE WILSON WOOD WRIGHT XAVIER YATES "
         "YOUNG ZIEGLER ÅBERG ØSTBY ÇELIK BJØRNSTAD SOLBERG HÄKKINEN")
-                                          .split(QLatin1Char(' '));
+                                        .split(QLatin1Char(' '));
     return list;
 }
 
 const QStringList &names()
 {
-    static const QStringList list =
-        QStringLiteral("ANNA BERT CLARA DAVID EMMA FELIX GRETA HUGO IDA JONAS KARIN LARS MARIA NILS OLGA PAUL "
-                       "RUTH SVEN TINA ULF VERA WILLY ZOE ÅSA ÉMILE Søren José Chloé Zoë Björn ingrid "
-                       "MARIE-LOUISE JEAN PAUL LUCÍA")
-            .split(QLatin1Char(' '));
+    static const QStringList list
+        = QStringLiteral("ANNA BERT CLARA DAVID EMMA FELIX GRETA HUGO IDA JONAS KARIN LARS MARIA NILS OLGA PAUL "
+                         "RUTH SVEN TINA ULF VERA WILLY ZOE ÅSA ÉMILE Søren José Chloé Zoë Björn ingrid "
+                         "MARIE-LOUISE JEAN PAUL LUCÍA")
+              .split(QLatin1Char(' '));
     return list;
 }
 
@@ -56,8 +56,7 @@ class Random
 public:
     explicit Random(quint64 seed)
         : m_state(seed)
-    {
-    }
+    {}
     quint32 next()
     {
         m_state ^= m_state << 13;
@@ -73,7 +72,10 @@ private:
 
 QString phoneNumber(Random &random)
 {
-    return QStringLiteral("+%1 %2 %3").arg(random.below(90) + 10).arg(random.below(900) + 100).arg(random.below(9000000) + 1000000);
+    return QStringLiteral("+%1 %2 %3")
+        .arg(random.below(90) + 10)
+        .arg(random.below(900) + 100)
+        .arg(random.below(9000000) + 1000000);
 }
 
 } // namespace
@@ -93,7 +95,8 @@ void generateDirectoryFile(const QString &fileName, qint64 records, int nameless
         if (random.below(10) == 0)
             surname = surname.toLower();
         const bool nameless = random.below(100) < namelessPercent;
-        entry.setText(Field::Name, nameless ? QString(random.below(3), QLatin1Char(' ')) : nameList[random.below(nameList.size())]);
+        entry.setText(Field::Name,
+            nameless ? QString(random.below(3), QLatin1Char(' ')) : nameList[random.below(nameList.size())]);
         entry.setText(Field::Surname, surname);
         entry.setText(Field::Phone1, phoneNumber(random));
         entry.setText(Field::Phone2, random.below(3) == 0 ? phoneNumber(random) : QString());

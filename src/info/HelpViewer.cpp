@@ -29,6 +29,7 @@ HelpViewer::HelpViewer(QWidget *owner)
 
     m_pages = new QTextBrowser(this);
     m_pages->setObjectName(QStringLiteral("helpPages"));
+    m_pages->setAccessibleName(tr("Help topics"));
     m_pages->setOpenExternalLinks(false);
 
     m_statusLabel = new QLabel(this);
@@ -51,6 +52,7 @@ QWidget *HelpViewer::makeToolRow()
     m_findEdit = new QLineEdit(row);
     m_findEdit->setObjectName(QStringLiteral("helpFind"));
     m_findEdit->setPlaceholderText(tr("Find in help"));
+    m_findEdit->setAccessibleName(m_findEdit->placeholderText()); // the hint goes once text is typed
     m_findEdit->setClearButtonEnabled(true);
     m_findButton = new QPushButton(tr("Find next"), row);
     m_findButton->setObjectName(QStringLiteral("helpFindNext"));

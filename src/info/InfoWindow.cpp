@@ -44,6 +44,8 @@ InfoWindow::InfoWindow(QWidget *parent)
         = makeTextBox(QStringLiteral("RichEdit1"), QRect(16, 8, 361, 241), info::asPlainText(info::readMeLines()));
     m_aboutText
         = makeTextBox(QStringLiteral("RichEdit2"), QRect(24, 0, 377, 257), info::asPlainText(info::aboutLines()));
+    m_readMeText->setAccessibleName(QStringLiteral("Read-me text"));
+    m_aboutText->setAccessibleName(QStringLiteral("About text"));
     setTabStops(m_aboutText->document(), kMachineColumns);
     m_aboutText->hide();
 

@@ -15,6 +15,8 @@ DigitalClock::DigitalClock(QWidget *parent)
     : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
+    // Said instead of the digits, which follow as the description.
+    setAccessibleName(QStringLiteral("Clock"));
     // Room for both bevels, so the text never draws over them.
     setContentsMargins(2 * kBevelWidth, 2 * kBevelWidth, 2 * kBevelWidth, 2 * kBevelWidth);
     m_timer.setSingleShot(true);
@@ -27,6 +29,7 @@ void DigitalClock::tick()
 {
     const QTime now = QTime::currentTime();
     setText(now.toString(QStringLiteral("HH:mm:ss")));
+    setAccessibleDescription(text());
     // Wakes just after the next full second, so the seconds never lag or skip.
     m_timer.start(1000 - now.msec() + 5);
 }

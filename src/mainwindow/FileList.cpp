@@ -9,6 +9,7 @@ FileList::FileList(QString directory, QWidget *parent)
     : QListWidget(parent)
     , m_directory(std::move(directory))
 {
+    setAccessibleName(QStringLiteral("Directory files"));
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 

@@ -27,6 +27,7 @@ FilePanel::FilePanel(MainWindow &window, QWidget *client, const QString &listDir
     , m_saveAsOkButton(placeControl<QPushButton>(client, "Button11", {16, 104, 25, 25}, QStringLiteral("OK")))
     , m_cancelButton(placeControl<QPushButton>(client, "Button5", {48, 104, 57, 25}, QStringLiteral("CANCEL")))
 {
+    m_nameLabel->setBuddy(m_nameField); // names the field for a screen reader
     connect(m_newOkButton, &QPushButton::clicked, this, &FilePanel::finishNew);
     connect(m_openOkButton, &QPushButton::clicked, this, &FilePanel::finishOpen);
     connect(m_saveAsOkButton, &QPushButton::clicked, this, &FilePanel::finishSaveAs);

@@ -8,6 +8,7 @@ namespace telkaro {
 LetterGrid::LetterGrid(QWidget *parent)
     : QTableWidget(kRows, kColumns, parent)
 {
+    setAccessibleName(QStringLiteral("Letter grid"));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(1);

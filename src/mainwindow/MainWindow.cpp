@@ -64,6 +64,7 @@ void MainWindow::createMenus()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("FILE"));
     fileMenu->setObjectName(QStringLiteral("FILE1"));
+    fileMenu->setAccessibleName(fileMenu->title()); // the drop-down, not only its item, is named
     // Opening the drop-down is a command of its own, whether an item is then chosen or not.
     connect(fileMenu, &QMenu::aboutToShow, this, &MainWindow::leaveSearchPanel);
     addCommand(fileMenu, "NEW1", QStringLiteral("NEW"), &MainWindow::startNewFile);
@@ -75,6 +76,7 @@ void MainWindow::createMenus()
 
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("HELP"));
     helpMenu->setObjectName(QStringLiteral("HELP1"));
+    helpMenu->setAccessibleName(helpMenu->title()); // the drop-down, not only its item, is named
     addCommand(helpMenu, "HELPTOPICS1", QStringLiteral("HELP TOPICS"), &MainWindow::showHelpTopics);
     addCommand(helpMenu, "REAME1", QStringLiteral("REAME"), &MainWindow::showReadMe);
     addCommand(helpMenu, "ABOUT1", QStringLiteral("ABOUT"), &MainWindow::showAbout);

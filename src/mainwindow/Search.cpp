@@ -31,6 +31,10 @@ std::vector<FoundEntry> searchFile(const QString &fileName, const SearchRule &ru
     DirectoryFile file(fileName);
     file.openExisting();
     const qint64 count = file.recordCount();
+    // Grown in one step when every record will be found, so a million matches
+    // are never copied while the list grows, nor held twice.
+    if (rule.matchesEveryRecord() && count > 0)
+        found.reserve(std::size_t(count));
     EntryRecord record;
     for (qint64 k = 0; k < count; ++k) {
         file.seek(k);

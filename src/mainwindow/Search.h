@@ -41,6 +41,8 @@ public:
         return true;
     }
 
+    bool matchesEveryRecord() const { return m_encodable && m_key.isEmpty(); }
+
 private:
     static constexpr char upperAZ(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 

@@ -34,6 +34,7 @@ SearchPanel::SearchPanel(MainWindow &window, QWidget *client)
     , m_cancelButton(placeControl<QPushButton>(client, "Button7", {144, 152, 65, 25}, QStringLiteral("CANCEL")))
 {
     m_searchEdit->setMaxLength(kSearchStringCapacity);
+    m_searchLabel->setBuddy(m_searchEdit); // names the edit for a screen reader
     m_bySurnameButton->setChecked(true);
     connect(m_letterGrid, &LetterGrid::letterChosen, this, &SearchPanel::appendLetter);
     connect(m_clearLastButton, &QPushButton::clicked, this, &SearchPanel::clearLastCharacter);

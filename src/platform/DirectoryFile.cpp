@@ -179,8 +179,10 @@ void DirectoryFile::write(const EntryRecord &record)
     const qint64 offset = m_position * kRecordSize;
     if (!m_writeBuffer.isEmpty() && offset != m_writeStart + m_writeBuffer.size() && !writeOut())
         return;
-    if (m_writeBuffer.isEmpty())
+    if (m_writeBuffer.isEmpty()) {
         m_writeStart = offset;
+        m_writeBuffer.reserve(kWindowBytes);
+    }
     m_writeBuffer.append(record.raw(), kRecordSize);
     m_readBuffer.clear();
     m_size = std::max(m_size, offset + kRecordSize);
@@ -208,7 +210,7 @@ bool DirectoryFile::writeOut()
         }
         done += n;
     }
-    m_writeBuffer.clear();
+    m_writeBuffer.resize(0); // keeps its memory for the records that follow
     return true;
 }
 

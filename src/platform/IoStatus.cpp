@@ -4,6 +4,7 @@
 #include <string>
 
 namespace telkaro::io {
+
 QString errorText(int code)
 {
     switch (code) {
@@ -64,12 +65,8 @@ IoError::IoError(int code)
     , m_code(code)
 {}
 
-void throwPending(bool tested)
-{
-    const int code = take();
-    if (tested)
-        throw GroupFailed(code);
-    throw IoError(code);
-}
+void detail::throwReported() { throw IoError(take()); }
+
+void detail::throwGroupFailed() { throw GroupFailed(take()); }
 
 } // namespace telkaro::io

@@ -58,19 +58,23 @@ public:
     using IoError::IoError;
 };
 
-[[noreturn]] void throwPending(bool tested);
+namespace detail {
+// Take the pending code and throw it; out of line, off the scans' path.
+[[noreturn]] void throwReported();
+[[noreturn]] void throwGroupFailed();
+} // namespace detail
 
 // Reported operation: throws IoError when an error is pending (and clears it).
 inline void report()
 {
     if (pending())
-        throwPending(false);
+        detail::throwReported();
 }
 // Tested group: throws GroupFailed when an error is pending (and clears it).
 inline void testGroup()
 {
     if (pending())
-        throwPending(true);
+        detail::throwGroupFailed();
 }
 
 } // namespace telkaro::io

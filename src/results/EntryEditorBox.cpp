@@ -2,6 +2,7 @@
 
 #include "results/DesignControls.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -48,10 +49,12 @@ EntryEditorBox::EntryEditorBox(QWidget *parent)
 {
     setObjectName(QStringLiteral("GroupBox1"));
     design::captionOnFrame(this);
-    for (const Placed &label : kLabels)
-        design::label(this, label.name, QString::fromLatin1(label.text), label.geometry);
     for (int i = 0; i < ResultModel::kColumns; ++i)
         m_edits[i] = edit(this, kEdits[i]);
+    // Each label names its edit box for a screen reader, which would otherwise say the group's caption.
+    for (int i = 0; i < ResultModel::kColumns; ++i)
+        design::label(this, kLabels[i].name, QString::fromLatin1(kLabels[i].text), kLabels[i].geometry)
+            ->setBuddy(m_edits[i]);
     m_doneButton = design::button(this, "Button4", QStringLiteral("DONE"), {200, 184, 89, 25});
     m_extraTextButton = design::button(this, "Button5", QStringLiteral("ADD/EDIT EXTRA TEXT"), {40, 184, 137, 25});
 

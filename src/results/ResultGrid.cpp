@@ -16,6 +16,7 @@ ResultGrid::ResultGrid(ResultModel *model, QWidget *parent)
     : QTableView(parent)
 {
     setObjectName(QStringLiteral("StringGrid1"));
+    setAccessibleName(QStringLiteral("Result grid"));
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -6,6 +6,7 @@
 #include "results/DesignControls.h"
 #include "results/EntryEditorBox.h"
 #include "results/EntryWriter.h"
+#include "results/ExtraTextController.h"
 #include "results/PagePrinter.h"
 #include "results/ResultGrid.h"
 #include "results/ResultListPage.h"
@@ -46,6 +47,7 @@ ResultsWindow::ResultsWindow(QWidget *parent)
     createOtherViews();
     setTabOrderOfControls();
     bindViews();
+    new ExtraTextController(this, m_views, {m_grid, m_model, m_viewer, m_closeTextButton, m_entryEditor, m_textEditor});
 }
 
 ResultsWindow::~ResultsWindow() = default;
@@ -78,6 +80,7 @@ void ResultsWindow::createOtherViews()
 
     m_viewer = new QTextEdit(this);
     m_viewer->setObjectName(QStringLiteral("RichEdit1"));
+    m_viewer->setAccessibleName(QStringLiteral("Extra text"));
     m_viewer->setGeometry(80, 24, 329, 129);
     m_viewer->setReadOnly(true);
     m_viewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

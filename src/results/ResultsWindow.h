@@ -64,8 +64,8 @@ private:
     QPushButton *m_editButton = nullptr;
     QPushButton *m_printButton = nullptr;
     QPushButton *m_backButton = nullptr;
-    // The viewer and the text editor are in place; what they show and save
-    // comes with the extra texts.
+    // The viewer and the text editor; what they show and save is the
+    // ExtraTextController's work.
     QPushButton *m_closeTextButton = nullptr;
     QTextEdit *m_viewer = nullptr;
     EntryEditorBox *m_entryEditor = nullptr;

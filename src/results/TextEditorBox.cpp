@@ -11,10 +11,12 @@ TextEditorBox::TextEditorBox(QWidget *parent)
     : QGroupBox(QStringLiteral("GroupBox2"), parent)
 {
     setObjectName(QStringLiteral("GroupBox2"));
+    setAccessibleName(QStringLiteral("EDIT EXTRA TEXT")); // the design caption says nothing to a listener
     design::captionOnFrame(this);
 
     m_editor = new QTextEdit(this);
     m_editor->setObjectName(QStringLiteral("RichEdit2"));
+    m_editor->setAccessibleName(QStringLiteral("Extra text editor"));
     m_editor->setGeometry(8, 24, 337, 89);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -120,8 +120,8 @@ int runCommandLine(const QList<CommandSpec> &commands, const QStringList &argume
         write(streams.out, generalHelp(commands));
         return Done;
     }
-    const auto command = std::find_if(commands.begin(), commands.end(),
-                                      [&](const CommandSpec &spec) { return spec.name == name; });
+    const auto command
+        = std::find_if(commands.begin(), commands.end(), [&](const CommandSpec &spec) { return spec.name == name; });
     if (command == commands.end())
         return usageError(streams, QStringLiteral("unknown command '%1'").arg(name), {});
 

@@ -28,7 +28,7 @@ struct Invocation
 
 struct OptionSpec
 {
-    QString name;      // long name, without "--"
+    QString name; // long name, without "--"
     QString shortName; // one letter, or empty
     QStringList choices; // the allowed values; empty when any value goes
     QString valueName;
@@ -39,7 +39,7 @@ struct OptionSpec
 struct CommandSpec
 {
     QString name;
-    QString usage;         // what follows the command's name in its synopsis
+    QString usage; // what follows the command's name in its synopsis
     QStringList arguments; // the names of the positional arguments, in order
     QString summary;
     QString details;

@@ -16,9 +16,8 @@ bool needsQuotes(QByteArrayView value)
         return false;
     if (value.front() == ' ' || value.back() == ' ')
         return true;
-    return std::any_of(value.begin(), value.end(), [](char c) {
-        return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    return std::any_of(value.begin(), value.end(),
+        [](char c) { return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 void appendField(QByteArray &out, QByteArrayView value)
@@ -44,8 +43,7 @@ class CsvParser
 public:
     explicit CsvParser(QStringView text)
         : m_text(text)
-    {
-    }
+    {}
 
     bool atEnd() const { return m_at >= m_text.size(); }
 
@@ -147,9 +145,8 @@ std::optional<std::array<int, 5>> columnsOf(const QStringList &header)
     if (header.size() != int(columns.size()))
         return std::nullopt;
     for (int i = 0; i < header.size(); ++i) {
-        const auto field = std::find_if(kAllFields.begin(), kAllFields.end(), [&](Field f) {
-            return header[i].trimmed().compare(fieldKey(f), Qt::CaseInsensitive) == 0;
-        });
+        const auto field = std::find_if(kAllFields.begin(), kAllFields.end(),
+            [&](Field f) { return header[i].trimmed().compare(fieldKey(f), Qt::CaseInsensitive) == 0; });
         if (field == kAllFields.end() || columns[static_cast<int>(*field)] >= 0)
             return std::nullopt;
         columns[static_cast<int>(*field)] = i;
@@ -176,22 +173,23 @@ ReadResult CsvReader::read(const QByteArray &content)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(content);
     if (decoder.hasError())
-        return {{}, QStringLiteral("the file is not valid UTF-8 text")};
+        return ReadResult::invalid(QStringLiteral("the file is not valid UTF-8 text"));
     QStringView rest = text;
     if (rest.startsWith(QChar(0xFEFF)))
         rest = rest.sliced(1);
     if (rest.isEmpty())
-        return {{}, QStringLiteral("the file is empty, a header row is expected")};
+        return ReadResult::invalid(QStringLiteral("the file is empty, a header row is expected"));
 
     CsvParser parser(rest);
     const std::optional<QStringList> header = parser.nextRow();
     if (!header)
-        return {{}, lineError(1, parser.error())};
+        return ReadResult::invalid(lineError(parser.line(), parser.error()));
     const std::optional<std::array<int, 5>> columns = columnsOf(*header);
     if (!columns) {
-        return {{}, lineError(1, QStringLiteral("the header row must name the columns name, surname, phone1, phone2, "
-                                                "comments (it names: %1)")
-                                     .arg(header->join(QLatin1Char(','))))};
+        return ReadResult::invalid(lineError(1,
+            QStringLiteral("the header row must name the columns name, surname, phone1, phone2, "
+                           "comments (it names: %1)")
+                .arg(header->join(QLatin1Char(',')))));
     }
 
     ReadResult result;
@@ -199,10 +197,12 @@ ReadResult CsvReader::read(const QByteArray &content)
         const int line = parser.line();
         const std::optional<QStringList> row = parser.nextRow();
         if (!row)
-            return {{}, lineError(parser.line(), parser.error())};
+            return ReadResult::invalid(lineError(parser.line(), parser.error()));
         if (row->size() != int(columns->size())) {
-            const QString count = row->size() == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(row->size());
-            return {{}, lineError(line, QStringLiteral("%1, but the header row has %2").arg(count).arg(columns->size()))};
+            const QString count
+                = row->size() == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(row->size());
+            return ReadResult::invalid(
+                lineError(line, QStringLiteral("%1, but the header row has %2").arg(count).arg(columns->size())));
         }
         EntryTexts entry;
         for (const Field field : kAllFields)

@@ -12,10 +12,11 @@ EntryRecord fitIntoRecord(const EntryTexts &texts, QStringList &notes)
         const QByteArray bytes = cp1252::encode(value);
         const int capacity = EntryRecord::capacity(field);
         if (!cp1252::canEncode(value))
-            notes.append(QStringLiteral("%1: characters that Windows-1252 cannot hold were stored as '?'")
-                             .arg(fieldKey(field)));
+            notes.append(
+                QStringLiteral("%1: characters that Windows-1252 cannot hold were stored as '?'").arg(fieldKey(field)));
         if (bytes.size() > capacity)
-            notes.append(QStringLiteral("%1: %2 characters, cut to %3").arg(fieldKey(field)).arg(bytes.size()).arg(capacity));
+            notes.append(
+                QStringLiteral("%1: %2 characters, cut to %3").arg(fieldKey(field)).arg(bytes.size()).arg(capacity));
         record.setBytes(field, bytes);
     }
     return record;

@@ -27,6 +27,8 @@ struct ReadResult
 {
     std::vector<EntryTexts> entries;
     QString error; // empty when the file was valid
+
+    static ReadResult invalid(const QString &why) { return {{}, why}; }
 };
 
 // The column names of the CSV header and the words used in messages.

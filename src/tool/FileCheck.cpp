@@ -14,7 +14,7 @@ namespace {
 bool isBlank(const EntryRecord &record)
 {
     return std::all_of(kAllFields.begin(), kAllFields.end(),
-                       [&](Field field) { return record.raw()[EntryRecord::offset(field)] == 0; });
+        [&](Field field) { return record.raw()[EntryRecord::offset(field)] == 0; });
 }
 
 QString counted(qint64 count, const char *one, const char *many)
@@ -71,7 +71,8 @@ QStringList CheckReport::describe() const
                          .arg(EntryRecord::capacity(found.field)));
     }
     if (overlongCount > overlong.size())
-        lines.append(QStringLiteral("damaged: %1 more lengths above their capacity").arg(overlongCount - overlong.size()));
+        lines.append(
+            QStringLiteral("damaged: %1 more lengths above their capacity").arg(overlongCount - overlong.size()));
     lines.append(QStringLiteral("%1 (deleted entries), %2 of them blank")
                      .arg(counted(nameless, "nameless record", "nameless records"))
                      .arg(blank));

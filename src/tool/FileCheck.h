@@ -24,7 +24,7 @@ struct CheckReport
 
     qint64 records = 0;
     qint64 trailingBytes = 0; // bytes after the last whole record
-    qint64 nameless = 0;      // blank records included
+    qint64 nameless = 0; // blank records included
     qint64 blank = 0;
     qint64 overlongCount = 0;
     QList<OverlongLength> overlong; // the first kListedOverlong of them

@@ -106,7 +106,7 @@ int runCompact(const Invocation &invocation, Streams &streams)
 
 // Writes each kept record of the file through `appendEntry`, in pieces.
 void exportRecords(const QString &fileName, QIODevice &out, const QByteArray &header,
-                   const std::function<void(QByteArray &, qint64, const EntryRecord &)> &appendEntry)
+    const std::function<void(QByteArray &, qint64, const EntryRecord &)> &appendEntry)
 {
     DirectoryFile file(fileName);
     file.openExisting();
@@ -147,15 +147,16 @@ int runExport(const Invocation &invocation, Streams &streams)
     try {
         if (csv) {
             exportRecords(fileName, out, CsvWriter::header(),
-                          [](QByteArray &text, qint64, const EntryRecord &record) { CsvWriter::appendRow(text, record); });
+                [](QByteArray &text, qint64, const EntryRecord &record) { CsvWriter::appendRow(text, record); });
         } else {
             exportRecords(fileName, out, {}, [&](QByteArray &text, qint64 k, const EntryRecord &record) {
                 for (const Field field : VCardWriter::appendCard(text, record)) {
-                    say(streams.err, QStringLiteral("telkaro-tool: %1: record %2, %3: a control character was "
-                                                    "written as a blank")
-                                         .arg(fileName)
-                                         .arg(k)
-                                         .arg(fieldKey(field)));
+                    say(streams.err,
+                        QStringLiteral("telkaro-tool: %1: record %2, %3: a control character was "
+                                       "written as a blank")
+                            .arg(fileName)
+                            .arg(k)
+                            .arg(fieldKey(field)));
                 }
             });
         }
@@ -179,8 +180,10 @@ std::vector<EntryRecord> fitEntries(const QString &inName, const std::vector<Ent
         for (const QString &note : notes)
             failure(streams, inName, where + QStringLiteral(", ") + note);
         if (record.isNameless()) {
-            failure(streams, inName, where + QStringLiteral(": no name, so not imported (a record without a name "
-                                                            "counts as deleted)"));
+            failure(streams, inName,
+                where
+                    + QStringLiteral(": no name, so not imported (a record without a name "
+                                     "counts as deleted)"));
             continue;
         }
         records.push_back(record);
@@ -208,20 +211,20 @@ int runImport(const Invocation &invocation, Streams &streams)
         try {
             appendToDirectoryFile(fileName, records);
         } catch (const io::IoError &error) {
-            return failure(streams, fileName,
-                           io::errorText(error.code()) + QStringLiteral("; the file is unchanged"));
+            return failure(streams, fileName, io::errorText(error.code()) + QStringLiteral("; the file is unchanged"));
         }
     }
-    say(streams.out, QStringLiteral("%1: %2 of %3 entries imported").arg(fileName).arg(records.size()).arg(read.entries.size()));
+    say(streams.out,
+        QStringLiteral("%1: %2 of %3 entries imported").arg(fileName).arg(records.size()).arg(read.entries.size()));
     return Done;
 }
 
 OptionSpec formatOption()
 {
     return {QStringLiteral("format"), {}, {QStringLiteral("csv"), QStringLiteral("vcard")}, QStringLiteral("FORMAT"),
-            QStringLiteral("csv: RFC 4180 in UTF-8 with the header row name,surname,phone1,phone2,comments;\n"
-                           "      vcard: vCard 3.0 (N, FN, TEL;TYPE=voice, TEL;TYPE=fax, NOTE)"),
-            true};
+        QStringLiteral("csv: RFC 4180 in UTF-8 with the header row name,surname,phone1,phone2,comments;\n"
+                       "      vcard: vCard 3.0 (N, FN, TEL;TYPE=voice, TEL;TYPE=fax, NOTE)"),
+        true};
 }
 
 } // namespace
@@ -230,43 +233,45 @@ QList<CommandSpec> toolCommands()
 {
     const QString file = QStringLiteral("FILE");
     return {
-        {QStringLiteral("list"), QStringLiteral("FILE"), {file}, QStringLiteral("Shows every record of FILE with its record number."),
-         QStringLiteral("Each line holds the record number and NAME, SURNAME, PHONE1, PHONE2 and COMMENTS,\n"
-                        "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too."),
-         {}, runList},
+        {QStringLiteral("list"), QStringLiteral("FILE"), {file},
+            QStringLiteral("Shows every record of FILE with its record number."),
+            QStringLiteral("Each line holds the record number and NAME, SURNAME, PHONE1, PHONE2 and COMMENTS,\n"
+                           "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too."),
+            {}, runList},
         {QStringLiteral("search"), QStringLiteral("FILE [--by name|surname] PREFIX"), {file, QStringLiteral("PREFIX")},
-         QStringLiteral("Shows the records whose surname (or name) starts with PREFIX."),
-         QStringLiteral("Matches as the program's letter-grid search does: blanks around PREFIX are dropped,\n"
-                        "the letters a-z match either case, and only the first characters of the field count.\n"
-                        "An empty PREFIX matches every record. The lines look as those of 'list'."),
-         {{QStringLiteral("by"), {}, {QStringLiteral("name"), QStringLiteral("surname")}, QStringLiteral("FIELD"),
-           QStringLiteral("the field to compare (default: surname)")}},
-         runSearch},
+            QStringLiteral("Shows the records whose surname (or name) starts with PREFIX."),
+            QStringLiteral("Matches as the program's letter-grid search does: blanks around PREFIX are dropped,\n"
+                           "the letters a-z match either case, and only the first characters of the field count.\n"
+                           "An empty PREFIX matches every record. The lines look as those of 'list'."),
+            {{QStringLiteral("by"), {}, {QStringLiteral("name"), QStringLiteral("surname")}, QStringLiteral("FIELD"),
+                QStringLiteral("the field to compare (default: surname)")}},
+            runSearch},
         {QStringLiteral("check"), QStringLiteral("FILE"), {file}, QStringLiteral("Tells what is unusual about FILE."),
-         QStringLiteral("Reports the record count, a partial record at the end, length bytes above a field's\n"
-                        "capacity, and the nameless and blank records. Exits with 1 when the file is damaged\n"
-                        "(a partial record or a length above capacity), with 0 otherwise."),
-         {}, runCheck},
+            QStringLiteral("Reports the record count, a partial record at the end, length bytes above a field's\n"
+                           "capacity, and the nameless and blank records. Exits with 1 when the file is damaged\n"
+                           "(a partial record or a length above capacity), with 0 otherwise."),
+            {}, runCheck},
         {QStringLiteral("compact"), QStringLiteral("FILE"), {file},
-         QStringLiteral("Drops the nameless records of FILE, as the program does when it closes."),
-         QStringLiteral("The other records keep their order; a file left with fewer than two records gets two\n"
-                        "blank ones. The new file is written beside FILE as quib.da1 and takes its place in one\n"
-                        "rename, so a failure leaves FILE as it was."),
-         {}, runCompact},
-        {QStringLiteral("export"), QStringLiteral("FILE --format csv|vcard [-o OUT]"), {file}, QStringLiteral("Writes the entries of FILE as CSV or vCard."),
-         QStringLiteral("Nameless records (deleted entries) are left out. Without -o the text goes to standard\n"
-                        "output; with -o it replaces OUT only once it is complete."),
-         {formatOption(),
-          {QStringLiteral("output"), QStringLiteral("o"), {}, QStringLiteral("OUT"),
-           QStringLiteral("the file to write instead of standard output")}},
-         runExport},
+            QStringLiteral("Drops the nameless records of FILE, as the program does when it closes."),
+            QStringLiteral("The other records keep their order; a file left with fewer than two records gets two\n"
+                           "blank ones. The new file is written beside FILE as quib.da1 and takes its place in one\n"
+                           "rename, so a failure leaves FILE as it was."),
+            {}, runCompact},
+        {QStringLiteral("export"), QStringLiteral("FILE --format csv|vcard [-o OUT]"), {file},
+            QStringLiteral("Writes the entries of FILE as CSV or vCard."),
+            QStringLiteral("Nameless records (deleted entries) are left out. Without -o the text goes to standard\n"
+                           "output; with -o it replaces OUT only once it is complete."),
+            {formatOption(),
+                {QStringLiteral("output"), QStringLiteral("o"), {}, QStringLiteral("OUT"),
+                    QStringLiteral("the file to write instead of standard output")}},
+            runExport},
         {QStringLiteral("import"), QStringLiteral("FILE --format csv|vcard IN"), {file, QStringLiteral("IN")},
-         QStringLiteral("Appends the entries of the CSV or vCard file IN to FILE."),
-         QStringLiteral("FILE is created when it does not exist. A value longer than its field, or with\n"
-                        "characters Windows-1252 cannot hold, is stored cut or with '?', and each such change\n"
-                        "is told on standard error with the entry's number and the field. An entry without a\n"
-                        "name is not imported. When IN is not valid CSV or vCard, nothing is written."),
-         {formatOption()}, runImport},
+            QStringLiteral("Appends the entries of the CSV or vCard file IN to FILE."),
+            QStringLiteral("FILE is created when it does not exist. A value longer than its field, or with\n"
+                           "characters Windows-1252 cannot hold, is stored cut or with '?', and each such change\n"
+                           "is told on standard error with the entry's number and the field. An entry without a\n"
+                           "name is not imported. When IN is not valid CSV or vCard, nothing is written."),
+            {formatOption()}, runImport},
     };
 }
 

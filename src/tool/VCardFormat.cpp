@@ -186,8 +186,7 @@ class CardBuilder
 public:
     explicit CardBuilder(int beginLine)
         : m_beginLine(beginLine)
-    {
-    }
+    {}
 
     // Returns an error text, or an empty one.
     QString add(const ContentLine &line)
@@ -195,8 +194,8 @@ public:
         if (line.name == QLatin1String("VERSION")) {
             m_version = line.value.trimmed();
             if (m_version != QLatin1String("3.0") && m_version != QLatin1String("4.0"))
-                return lineError(line.number, QStringLiteral("vCard version %1 is not supported (3.0 and 4.0 are)")
-                                                  .arg(m_version));
+                return lineError(
+                    line.number, QStringLiteral("vCard version %1 is not supported (3.0 and 4.0 are)").arg(m_version));
         } else if (line.name == QLatin1String("N") && !m_structuredName) {
             m_structuredName = splitUnescaped(line.value, QLatin1Char(';'));
         } else if (line.name == QLatin1String("FN") && !m_formattedName) {
@@ -213,7 +212,8 @@ public:
     std::optional<EntryTexts> finish(int endLine, QString &error)
     {
         if (m_version.isEmpty()) {
-            error = lineError(endLine, QStringLiteral("the vCard that starts on line %1 has no VERSION").arg(m_beginLine));
+            error = lineError(
+                endLine, QStringLiteral("the vCard that starts on line %1 has no VERSION").arg(m_beginLine));
             return std::nullopt;
         }
         if (m_structuredName) {
@@ -225,8 +225,8 @@ public:
             m_entry[Field::Name] = blank < 0 ? full : full.first(blank).trimmed();
             m_entry[Field::Surname] = blank < 0 ? QString() : full.sliced(blank + 1);
         } else {
-            error = lineError(endLine, QStringLiteral("the vCard that starts on line %1 has neither N nor FN")
-                                           .arg(m_beginLine));
+            error = lineError(
+                endLine, QStringLiteral("the vCard that starts on line %1 has neither N nor FN").arg(m_beginLine));
             return std::nullopt;
         }
         return m_entry;
@@ -303,7 +303,7 @@ ReadResult VCardReader::read(const QByteArray &content)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(content);
     if (decoder.hasError())
-        return {{}, QStringLiteral("the file is not valid UTF-8 text")};
+        return ReadResult::invalid(QStringLiteral("the file is not valid UTF-8 text"));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
@@ -314,28 +314,30 @@ ReadResult VCardReader::read(const QByteArray &content)
             continue;
         const std::optional<ContentLine> line = parseContentLine(lineText, number);
         if (!line)
-            return {{}, lineError(number, QStringLiteral("not a vCard content line (NAME:value)"))};
+            return ReadResult::invalid(lineError(number, QStringLiteral("not a vCard content line (NAME:value)")));
         if (isDelimiter(*line, QLatin1String("BEGIN"))) {
             if (card)
-                return {{}, lineError(number, QStringLiteral("BEGIN:VCARD inside a vCard that has not ended"))};
+                return ReadResult::invalid(
+                    lineError(number, QStringLiteral("BEGIN:VCARD inside a vCard that has not ended")));
             card.emplace(number);
         } else if (!card) {
-            return {{}, lineError(number, QStringLiteral("%1 outside a vCard (BEGIN:VCARD expected)").arg(line->name))};
+            return ReadResult::invalid(
+                lineError(number, QStringLiteral("%1 outside a vCard (BEGIN:VCARD expected)").arg(line->name)));
         } else if (isDelimiter(*line, QLatin1String("END"))) {
             QString error;
             const std::optional<EntryTexts> entry = card->finish(number, error);
             if (!entry)
-                return {{}, error};
+                return ReadResult::invalid(error);
             result.entries.push_back(*entry);
             card.reset();
         } else if (const QString error = card->add(*line); !error.isEmpty()) {
-            return {{}, error};
+            return ReadResult::invalid(error);
         }
     }
     if (card)
-        return {{}, QStringLiteral("the last vCard has no END:VCARD")};
+        return ReadResult::invalid(QStringLiteral("the last vCard has no END:VCARD"));
     if (result.entries.empty())
-        return {{}, QStringLiteral("the file holds no vCard")};
+        return ReadResult::invalid(QStringLiteral("the file holds no vCard"));
     return result;
 }
 

@@ -28,8 +28,8 @@ EntryRecord blankAfter(EntryRecord last)
 
 EntryRecord withName(const QByteArray &name, const QString &surname = QStringLiteral("SMITH"))
 {
-    EntryRecord record = entry(QString(), surname, QStringLiteral("555-0100"), QStringLiteral("555-0199"),
-                               QStringLiteral("a comment"));
+    EntryRecord record = entry(
+        QString(), surname, QStringLiteral("555-0100"), QStringLiteral("555-0199"), QStringLiteral("a comment"));
     record.setBytes(Field::Name, name);
     return record;
 }
@@ -133,8 +133,8 @@ void TestCompaction::keepsNamedRecordsInOrder_data()
                                   << bytesOf({blankAfter(emptyName), blankAfter(emptyName)});
     QTest::newRow("one named record ends as three")
         << bytesOf({anna}) << bytesOf({anna, blankAfter(anna), blankAfter(anna)});
-    QTest::newRow("one named among nameless") << bytesOf({blank, anna, spaces})
-                                              << bytesOf({anna, blankAfter(spaces), blankAfter(spaces)});
+    QTest::newRow("one named among nameless")
+        << bytesOf({blank, anna, spaces}) << bytesOf({anna, blankAfter(spaces), blankAfter(spaces)});
     QTest::newRow("two named records stay as they are") << bytesOf({anna, bert}) << bytesOf({anna, bert});
     QTest::newRow("order kept, blanks gone")
         << bytesOf({blank, anna, blank, bert, emptyName, cleo, blank}) << bytesOf({anna, bert, cleo});
@@ -142,8 +142,8 @@ void TestCompaction::keepsNamedRecordsInOrder_data()
     QTest::newRow("NAME of control bytes") << bytesOf({controls, anna, bert}) << bytesOf({anna, bert});
     QTest::newRow("inner and outer spaces kept unaltered")
         << bytesOf({padded, spaces, anna}) << bytesOf({padded, anna});
-    QTest::newRow("left-overs after a value kept") << bytesOf({withLeftOvers(), blank, anna})
-                                                   << bytesOf({withLeftOvers(), anna});
+    QTest::newRow("left-overs after a value kept")
+        << bytesOf({withLeftOvers(), blank, anna}) << bytesOf({withLeftOvers(), anna});
     QTest::newRow("length byte above capacity kept") << bytesOf({overlong, anna}) << bytesOf({overlong, anna});
 }
 
@@ -170,9 +170,8 @@ void TestCompaction::twoCompactionsInARow_data()
     const EntryRecord anna = entry(QStringLiteral("ANNA"), QStringLiteral("BERG"));
     const EntryRecord bert = entry(QStringLiteral("BERT"), QStringLiteral("ALM"));
     const EntryRecord blank = blankAfter(bert);
-    QTest::newRow("one named record") << bytesOf({blank, anna})
-                                      << QStringList{QStringLiteral("ANNA/BERG"), QStringLiteral("/"),
-                                                     QStringLiteral("/")};
+    QTest::newRow("one named record") << bytesOf(
+        {blank, anna}) << QStringList{QStringLiteral("ANNA/BERG"), QStringLiteral("/"), QStringLiteral("/")};
     QTest::newRow("only nameless") << bytesOf({blank}) << QStringList{QStringLiteral("/"), QStringLiteral("/")};
     QTest::newRow("two named") << bytesOf({anna, blank, bert})
                                << QStringList{QStringLiteral("ANNA/BERG"), QStringLiteral("BERT/ALM")};
@@ -265,8 +264,8 @@ void TestCompaction::failureAtEachStepLeavesTheFileWhole_data()
         {"close the temporary file", FileOp::Close, 1, false, several},
         {"replace", FileOp::Replace, 0, false, several},
     };
-    const int codes[] = {io::code::FileNotFound,  io::code::AccessDenied, io::code::ReadBeyondEnd,
-                         io::code::DiskFull,      io::code::NotOpen,      1028};
+    const int codes[] = {io::code::FileNotFound, io::code::AccessDenied, io::code::ReadBeyondEnd, io::code::DiskFull,
+        io::code::NotOpen, 1028};
     for (const Step &step : steps) {
         for (const int code : codes) {
             QTest::addRow("%s, code %d", step.name, code)
@@ -403,7 +402,9 @@ void TestCompaction::keepsThePermissions()
 
     QVERIFY(!compact().thrown);
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(qPrintable(kFile), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), mode);
     QCOMPARE(readDirectoryFile(kFile).size(), 2);

@@ -1,0 +1,477 @@
+#include "support/RecordFixture.h"
+#include "support/TempWorkDir.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const QString kFile = QStringLiteral("anna.tkr");
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the built tool in the working directory, as a user would.
+Run tool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TELKARO_TOOL_PATH), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QList<EntryRecord> sampleRecords()
+{
+    return {
+        entry(
+            QStringLiteral("ANNA"), QStringLiteral("SMITH"), QStringLiteral("555-0100"), {}, QStringLiteral("friend")),
+        entry(QStringLiteral("   "), QStringLiteral("GONE")),
+        entry(
+            QStringLiteral("Søren"), QStringLiteral("smith"), {}, QStringLiteral("+45 €"), QStringLiteral("Ærø, 12 €")),
+        entry(QStringLiteral("BERT"), QStringLiteral("SM")),
+        entry(QStringLiteral("CLEO"), QStringLiteral("S")),
+        entry(QStringLiteral("DORA"), QStringLiteral(" SMITH")),
+        entry(QStringLiteral("EMIL"), QStringLiteral("SMYTH"), QStringLiteral("1"), QStringLiteral("2"),
+            QStringLiteral("say \"hi\"; a\\b")),
+    };
+}
+
+QList<QByteArray> fieldBytes(const QList<EntryRecord> &records)
+{
+    QList<QByteArray> values;
+    for (const EntryRecord &record : records) {
+        for (const Field field : kAllFields)
+            values.append(record.bytes(field).toByteArray());
+    }
+    return values;
+}
+
+QList<EntryRecord> named(const QList<EntryRecord> &records)
+{
+    QList<EntryRecord> kept;
+    for (const EntryRecord &record : records) {
+        if (!record.isNameless())
+            kept.append(record);
+    }
+    return kept;
+}
+
+} // namespace
+
+class TestTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wrongUsage_data();
+    void wrongUsage();
+    void helpForEachCommand_data();
+    void helpForEachCommand();
+    void filesThatCannotBeRead_data();
+    void filesThatCannotBeRead();
+    void listShowsEveryRecord();
+    void searchUsesTheProgramsRule_data();
+    void searchUsesTheProgramsRule();
+    void checkTellsDamage_data();
+    void checkTellsDamage();
+    void compactKeepsNamedRecords();
+    void compactOfADamagedFileLeavesItAsItWas();
+    void exportThenImportGivesTheSameRecords_data();
+    void exportThenImportGivesTheSameRecords();
+    void exportToStandardOutput();
+    void exportToAPlaceThatCannotBeWritten();
+    void importAppendsAfterTheExistingRecords();
+    void importTellsEveryChange();
+    void invalidInputWritesNothing_data();
+    void invalidInputWritesNothing();
+};
+
+void TestTool::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no command") << QStringList() << QStringLiteral("a command is missing");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frob")} << QStringLiteral("unknown command 'frob'");
+    QTest::newRow("FILE missing") << QStringList{QStringLiteral("list")} << QStringLiteral("FILE is missing");
+    QTest::newRow("one argument too many") << QStringList{QStringLiteral("check"), kFile, QStringLiteral("more")}
+                                           << QStringLiteral("unexpected argument 'more'");
+    QTest::newRow("PREFIX missing") << QStringList{QStringLiteral("search"), kFile}
+                                    << QStringLiteral("PREFIX is missing");
+    QTest::newRow("unknown field") << QStringList{QStringLiteral("search"), kFile, QStringLiteral("--by"),
+        QStringLiteral("phone"), QStringLiteral("A")}
+                                   << QStringLiteral("option '--by' takes name or surname, not 'phone'");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("list"), kFile, QStringLiteral("--all")}
+                                    << QStringLiteral("unknown option '--all'");
+    QTest::newRow("format missing") << QStringList{QStringLiteral("export"), kFile}
+                                    << QStringLiteral("option '--format' is missing");
+    QTest::newRow("unknown format") << QStringList{QStringLiteral("export"), kFile, QStringLiteral("--format=xml")}
+                                    << QStringLiteral("option '--format' takes csv or vcard, not 'xml'");
+    QTest::newRow("option without value") << QStringList{QStringLiteral("export"), kFile, QStringLiteral("--format")}
+                                          << QStringLiteral("option '--format' needs a value (FORMAT)");
+    QTest::newRow("IN missing") << QStringList{QStringLiteral("import"), kFile, QStringLiteral("--format"),
+        QStringLiteral("csv")} << QStringLiteral("IN is missing");
+}
+
+void TestTool::wrongUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    TempWorkDir dir;
+    const Run run = tool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith(("telkaro-tool: " + message + "\nTry 'telkaro-tool").toUtf8()), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(dir.fileNames(), QStringList());
+}
+
+void TestTool::helpForEachCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("the tool") << QStringList{QStringLiteral("--help")} << QStringLiteral("COMMAND ARGUMENTS");
+    QTest::newRow("list") << QStringList{QStringLiteral("list"), QStringLiteral("--help")}
+                          << QStringLiteral("list FILE");
+    QTest::newRow("search") << QStringList{QStringLiteral("search"), QStringLiteral("-h")}
+                            << QStringLiteral("search FILE [--by name|surname] PREFIX");
+    QTest::newRow("check") << QStringList{QStringLiteral("check"), QStringLiteral("--help")}
+                           << QStringLiteral("check FILE");
+    QTest::newRow("compact") << QStringList{QStringLiteral("compact"), QStringLiteral("--help")}
+                             << QStringLiteral("compact FILE");
+    QTest::newRow("export, help after other words") << QStringList{QStringLiteral("export"), kFile,
+        QStringLiteral("--help")} << QStringLiteral("export FILE --format csv|vcard [-o OUT]");
+    QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("--help")}
+                            << QStringLiteral("import FILE --format csv|vcard IN");
+}
+
+void TestTool::helpForEachCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usage);
+    TempWorkDir dir;
+    const Run run = tool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(("Usage: telkaro-tool " + usage + "\n").toUtf8()), run.out.constData());
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestTool::filesThatCannotBeRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString missing = QStringLiteral("missing.tkr");
+    const QString readOnly = QStringLiteral("readonly.tkr");
+    QTest::newRow("list of a missing file")
+        << QStringList{QStringLiteral("list"), missing} << QStringLiteral("missing.tkr: File not found");
+    QTest::newRow("search of a missing file") << QStringList{QStringLiteral("search"), missing, QStringLiteral("A")}
+                                              << QStringLiteral("missing.tkr: File not found");
+    QTest::newRow("check of a read-only file")
+        << QStringList{QStringLiteral("check"), readOnly} << QStringLiteral("readonly.tkr: File access denied");
+    QTest::newRow("compact of a missing file") << QStringList{QStringLiteral("compact"), missing}
+                                               << QStringLiteral("missing.tkr: File not found; the file is unchanged");
+    QTest::newRow("export of a directory") << QStringList{QStringLiteral("export"), QStringLiteral("folder"),
+        QStringLiteral("--format"), QStringLiteral("csv")}
+                                           << QStringLiteral("folder: File access denied");
+    QTest::newRow("import of a missing input") << QStringList{QStringLiteral("import"), kFile,
+        QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("missing.csv")}
+                                               << QStringLiteral("missing.csv: No such file or directory");
+}
+
+void TestTool::filesThatCannotBeRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    TempWorkDir dir;
+    QDir().mkdir(QStringLiteral("folder"));
+    writeDirectoryFile(QStringLiteral("readonly.tkr"), sampleRecords());
+    ::chmod("readonly.tkr", 0444);
+
+    const Run run = tool(arguments);
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("telkaro-tool: ") + message + QLatin1Char('\n'));
+    QCOMPARE(dir.fileNames(), (QStringList{QStringLiteral("folder"), QStringLiteral("readonly.tkr")}));
+}
+
+void TestTool::listShowsEveryRecord()
+{
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, sampleRecords());
+    const Run run = tool({QStringLiteral("list"), kFile});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+        QStringLiteral("0\tANNA\tSMITH\t555-0100\t\tfriend\n"
+                       "1\t   \tGONE\t\t\t\n"
+                       "2\tSøren\tsmith\t\t+45 €\tÆrø, 12 €\n"
+                       "3\tBERT\tSM\t\t\t\n"
+                       "4\tCLEO\tS\t\t\t\n"
+                       "5\tDORA\t SMITH\t\t\t\n"
+                       "6\tEMIL\tSMYTH\t1\t2\tsay \"hi\"; a\\b\n"));
+}
+
+void TestTool::searchUsesTheProgramsRule_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("numbers");
+    QTest::newRow("SM by surname") << QStringList() << QStringLiteral("SM") << QStringLiteral("0 2 3 6");
+    QTest::newRow("lower case and blanks around")
+        << QStringList{QStringLiteral("--by=surname")} << QStringLiteral("  sm ") << QStringLiteral("0 2 3 6");
+    QTest::newRow("SMI") << QStringList() << QStringLiteral("SMI") << QStringLiteral("0 2");
+    QTest::newRow("by name") << QStringList{QStringLiteral("--by"), QStringLiteral("name")} << QStringLiteral("s")
+                             << QStringLiteral("2");
+    QTest::newRow("accented letters are not folded")
+        << QStringList{QStringLiteral("--by"), QStringLiteral("name")} << QStringLiteral("SØ") << QString();
+    QTest::newRow("empty prefix matches every record") << QStringList() << QString() << QStringLiteral("0 1 2 3 4 5 6");
+    QTest::newRow("no match") << QStringList() << QStringLiteral("X") << QString();
+}
+
+void TestTool::searchUsesTheProgramsRule()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, prefix);
+    QFETCH(QString, numbers);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, sampleRecords());
+
+    const Run run = tool(QStringList{QStringLiteral("search"), kFile} + options + QStringList{prefix});
+
+    QCOMPARE(run.exitCode, 0);
+    QStringList found;
+    for (const QByteArray &line : run.out.split('\n')) {
+        if (!line.isEmpty())
+            found.append(QString::fromUtf8(line.left(line.indexOf('\t'))));
+    }
+    QCOMPARE(found.join(QLatin1Char(' ')), numbers);
+}
+
+void TestTool::checkTellsDamage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QByteArray records = bytesOf(sampleRecords());
+    QTest::newRow("sound") << records << 0
+                           << QStringLiteral("anna.tkr: 7 records\n"
+                                             "anna.tkr: 1 nameless record (deleted entries), 0 of them blank\n")
+                           << QString();
+    QTest::newRow("partial record") << records + "xyz" << 1
+                                    << QStringLiteral(
+                                           "anna.tkr: 7 records\n"
+                                           "anna.tkr: damaged: 3 bytes after the last whole record (a "
+                                           "partial record)\n"
+                                           "anna.tkr: 1 nameless record (deleted entries), 0 of them blank\n")
+                                    << QStringLiteral("telkaro-tool: anna.tkr: the file is damaged\n");
+    QByteArray overlong = records;
+    overlong[EntryRecord::kSize + EntryRecord::offset(Field::Phone2)] = char(21);
+    QTest::newRow("length above capacity")
+        << overlong << 1
+        << QStringLiteral("anna.tkr: 7 records\n"
+                          "anna.tkr: damaged: record 1: the length of phone2 is 21, above its capacity of 20\n"
+                          "anna.tkr: 1 nameless record (deleted entries), 0 of them blank\n")
+        << QStringLiteral("telkaro-tool: anna.tkr: the file is damaged\n");
+}
+
+void TestTool::checkTellsDamage()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    TempWorkDir dir;
+    dir.writeFile(kFile, content);
+    const Run run = tool({QStringLiteral("check"), kFile});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(dir.readFile(kFile), content);
+}
+
+void TestTool::compactKeepsNamedRecords()
+{
+    TempWorkDir dir;
+    QDir().mkdir(QStringLiteral("books"));
+    const QString file = QStringLiteral("books/") + kFile;
+    writeDirectoryFile(file, sampleRecords());
+
+    const Run run = tool({QStringLiteral("compact"), file});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(dir.readFile(file), bytesOf(named(sampleRecords())));
+    QCOMPARE(dir.fileNames(), QStringList{QStringLiteral("books")});
+    QCOMPARE(QDir(QStringLiteral("books")).entryList(QDir::Files), QStringList{kFile});
+}
+
+void TestTool::compactOfADamagedFileLeavesItAsItWas()
+{
+    TempWorkDir dir;
+    const QByteArray content = bytesOf(sampleRecords()) + "partial";
+    dir.writeFile(kFile, content);
+
+    const Run run = tool({QStringLiteral("compact"), kFile});
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QByteArray("telkaro-tool: anna.tkr: Read beyond end of file; the file is unchanged\n"));
+    QCOMPARE(dir.readFile(kFile), content);
+    QCOMPARE(dir.fileNames(), QStringList{kFile});
+}
+
+void TestTool::exportThenImportGivesTheSameRecords_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("CSV") << QStringLiteral("csv");
+    QTest::newRow("vCard") << QStringLiteral("vcard");
+}
+
+void TestTool::exportThenImportGivesTheSameRecords()
+{
+    QFETCH(QString, format);
+    TempWorkDir dir;
+    QList<EntryRecord> records = sampleRecords();
+    EntryRecord highBytes = entry(QStringLiteral("HIGH"));
+    QByteArray every;
+    for (int b = 0x80; b < 0x100; b += 7)
+        every.append(char(b));
+    highBytes.setBytes(Field::Comments, every);
+    records.append(highBytes);
+    writeDirectoryFile(kFile, records);
+
+    const Run exported = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), format,
+        QStringLiteral("-o"), QStringLiteral("out.txt")});
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(exported.err, QByteArray());
+    const Run imported = tool({QStringLiteral("import"), QStringLiteral("new.tkr"), QStringLiteral("--format"), format,
+        QStringLiteral("out.txt")});
+
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.err, QByteArray());
+    QCOMPARE(imported.out, QByteArray("new.tkr: 7 of 7 entries imported\n"));
+    QCOMPARE(fieldBytes(readDirectoryFile(QStringLiteral("new.tkr"))), fieldBytes(named(records)));
+    QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("new.tkr"), QStringLiteral("out.txt")}));
+}
+
+void TestTool::exportToStandardOutput()
+{
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, sampleRecords());
+    const Run toFile = tool({QStringLiteral("export"), kFile, QStringLiteral("--format=csv"),
+        QStringLiteral("--output"), QStringLiteral("out.csv")});
+    const Run toOutput = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("csv")});
+    QCOMPARE(toOutput.exitCode, 0);
+    QCOMPARE(toOutput.out, dir.readFile(QStringLiteral("out.csv")));
+    QVERIFY(toOutput.out.startsWith("name,surname,phone1,phone2,comments\r\nANNA,SMITH,555-0100,,friend\r\n"));
+    QVERIFY(
+        toOutput.out.contains("\r\nS\xc3\xb8ren,smith,,+45 \xe2\x82\xac,\"\xc3\x86r\xc3\xb8, 12 \xe2\x82\xac\"\r\n"));
+}
+
+void TestTool::exportToAPlaceThatCannotBeWritten()
+{
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, sampleRecords());
+    const Run run = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
+        QStringLiteral("-o"), QStringLiteral("nowhere/out.vcf")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("telkaro-tool: nowhere/out.vcf: "), run.err.constData());
+    QCOMPARE(dir.fileNames(), QStringList{kFile});
+}
+
+void TestTool::importAppendsAfterTheExistingRecords()
+{
+    TempWorkDir dir;
+    const QByteArray before = bytesOf(sampleRecords());
+    dir.writeFile(kFile, before);
+    dir.writeFile(QStringLiteral("in.csv"), "name,surname,phone1,phone2,comments\r\nNEW,ONE,,,\r\nNEW,TWO,1,2,3\r\n");
+
+    const Run run = tool(
+        {QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("in.csv")});
+
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray after = dir.readFile(kFile);
+    QCOMPARE(after.left(before.size()), before);
+    QCOMPARE(
+        namesOf(readDirectoryFile(kFile)).mid(7), (QStringList{QStringLiteral("NEW/ONE"), QStringLiteral("NEW/TWO")}));
+    QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("in.csv")}));
+}
+
+void TestTool::importTellsEveryChange()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.vcf"),
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bergstr\xc3\xb6m-Lindqvist-Holm;Bo\r\n"
+        "NOTE:\xce\xb1\xce\xb2\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nobody;\r\nEND:VCARD\r\n");
+
+    const Run run = tool({QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
+        QStringLiteral("in.vcf")});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("telkaro-tool: in.vcf: entry 2, surname: 24 characters, cut to 20\n"
+                       "telkaro-tool: in.vcf: entry 2, comments: characters that Windows-1252 cannot hold were "
+                       "stored as '?'\n"
+                       "telkaro-tool: in.vcf: entry 3: no name, so not imported (a record without a name counts "
+                       "as deleted)\n"));
+    QCOMPARE(run.out, QByteArray("anna.tkr: 2 of 3 entries imported\n"));
+    const QList<EntryRecord> records = readDirectoryFile(kFile);
+    QCOMPARE(namesOf(records), (QStringList{QStringLiteral("Anna/Berg"), QStringLiteral("Bo/Bergström-Lindqvist-")}));
+    QCOMPARE(records.at(1).text(Field::Comments), QStringLiteral("??"));
+}
+
+void TestTool::invalidInputWritesNothing_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("CSV with a quote not closed")
+        << QStringLiteral("csv") << QByteArray("name,surname,phone1,phone2,comments\r\nA,B,,,\r\nC,\"D,,,\r\n")
+        << QStringLiteral("line 3: a quoted field is not closed");
+    QTest::newRow("CSV without header") << QStringLiteral("csv") << QByteArray("A,B,,,\r\n")
+                                        << QStringLiteral("line 1: the header row must name the columns name, surname, "
+                                                          "phone1, phone2, comments (it names: A,B,,,)");
+    QTest::newRow("vCard given as CSV") << QStringLiteral("csv")
+                                        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n")
+                                        << QStringLiteral("line 1: the header row must name the columns name, surname, "
+                                                          "phone1, phone2, comments (it names: BEGIN:VCARD)");
+    QTest::newRow("vCard without END") << QStringLiteral("vcard")
+                                       << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A B\r\nEND:VCARD\r\n"
+                                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:C D\r\n")
+                                       << QStringLiteral("the last vCard has no END:VCARD");
+    QTest::newRow("CSV given as vCard") << QStringLiteral("vcard")
+                                        << QByteArray("name,surname,phone1,phone2,comments\r\n")
+                                        << QStringLiteral("line 1: not a vCard content line (NAME:value)");
+}
+
+void TestTool::invalidInputWritesNothing()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    TempWorkDir dir;
+    const QByteArray before = bytesOf(sampleRecords());
+    dir.writeFile(kFile, before);
+    dir.writeFile(QStringLiteral("in.txt"), input);
+
+    const Run run
+        = tool({QStringLiteral("import"), kFile, QStringLiteral("--format"), format, QStringLiteral("in.txt")});
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("telkaro-tool: in.txt: ") + message + QStringLiteral("; nothing was imported\n"));
+    QCOMPARE(dir.readFile(kFile), before);
+    QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("in.txt")}));
+}
+
+QTEST_GUILESS_MAIN(TestTool)
+#include "test_tool.moc"

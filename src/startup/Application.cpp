@@ -8,11 +8,30 @@
 #include "results/ResultsWindow.h"
 #include "startup/Startup.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QFont>
 #include <QIcon>
 
 namespace telkaro {
+
+namespace {
+
+// Qt speaks of a plain top-level QWidget as a "filler"; the results and
+// information windows are windows to a screen reader.
+QAccessibleInterface *plainWindowAccessible(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !widget->isWindow() || qobject_cast<QMainWindow *>(widget) || qobject_cast<QDialog *>(widget))
+        return nullptr;
+    if (widget->windowType() != Qt::Window)
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+} // namespace
 
 void applyProgramFont()
 {
@@ -27,6 +46,8 @@ TelkaroApplication::TelkaroApplication()
     applyProgramFont();
     // The main window is hidden while another window works; only its close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    static const bool factoryInstalled = (QAccessible::installFactory(plainWindowAccessible), true);
+    Q_UNUSED(factoryInstalled);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/telkaro.png")));
     m_main = std::make_unique<MainWindow>();
     m_results = std::make_unique<ResultsWindow>();

@@ -204,6 +204,7 @@ private slots:
     void everyControlThatCanBeSeenHasAName();
     void theWalkFindsNamelessControls();
     void menusSpeakTheirCaptions();
+    void everyWindowIsAWindowToAScreenReader();
     void clockSpeaksTheTimeAsItsDescription();
     void letterGridCellsSpeakTheirLetters();
     void resultGridSpeaksHeadingsAndEntries();
@@ -314,6 +315,16 @@ void TestAccessibility::menusSpeakTheirCaptions()
             QStringLiteral("NEW"), QStringLiteral("OPEN"), QStringLiteral("SAVE AS"), QStringLiteral("EXIT")}));
     QCOMPARE(itemNames(main.findChild<QMenu *>(QStringLiteral("HELP1"))),
         (QStringList{QStringLiteral("HELP TOPICS"), QStringLiteral("REAME"), QStringLiteral("ABOUT")}));
+}
+
+void TestAccessibility::everyWindowIsAWindowToAScreenReader()
+{
+    const QList<QWidget *> windows = {&m_program->window(), &m_program->results(), &m_program->info()};
+    for (QWidget *window : windows) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+    }
 }
 
 void TestAccessibility::clockSpeaksTheTimeAsItsDescription()

@@ -2,6 +2,7 @@
 
 #include "info/InfoTexts.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -37,8 +38,7 @@ InfoWindow::InfoWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("LATEST"));
-    move(kPosition);
-    resize(kOuterSize);
+    placeByOuterGeometry(this, {kPosition, kOuterSize});
 
     m_readMeText
         = makeTextBox(QStringLiteral("RichEdit1"), QRect(16, 8, 361, 241), info::asPlainText(info::readMeLines()));
@@ -102,18 +102,5 @@ void InfoWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void InfoWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    fitOuterSize();
-}
-
-void InfoWindow::fitOuterSize()
-{
-    // The size counts the window manager's frame, which is known only once the window is up.
-    const QSize frame = frameGeometry().size() - size();
-    if (size() + frame != kOuterSize)
-        resize(kOuterSize - frame);
-}
 
 } // namespace telkaro

@@ -25,7 +25,6 @@ public:
     void showAbout();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
@@ -34,7 +33,6 @@ private slots:
 private:
     QTextEdit *makeTextBox(const QString &objectName, const QRect &place, const QString &text);
     void present(const QString &caption, QTextEdit *shown, QTextEdit *hidden);
-    void fitOuterSize();
 
     MainWindow *m_main = nullptr;
     QTextEdit *m_readMeText = nullptr;

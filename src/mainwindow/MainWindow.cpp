@@ -9,6 +9,7 @@
 #include "platform/Commands.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBoxes.h"
+#include "platform/WindowPlacement.h"
 #include "results/ResultsWindow.h"
 #include "store/Compaction.h"
 
@@ -22,10 +23,7 @@
 namespace telkaro {
 namespace {
 
-// The window's outer size is 339 x 241; a frame of 4 pixels each side and a
-// title bar of 19 pixels leave this for the menu bar and the client area.
-constexpr QPoint kWindowPlace(126, 113);
-constexpr QSize kWindowContentSize(331, 214);
+constexpr QRect kOuterGeometry(126, 113, 339, 241);
 
 const QString kCloseAnyway = QStringLiteral("The file was not compacted. Close anyway?");
 
@@ -37,8 +35,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    move(kWindowPlace);
-    resize(kWindowContentSize);
+    placeByOuterGeometry(this, kOuterGeometry);
     auto *client = new QWidget(this);
     setCentralWidget(client);
 

@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/Commands.h"
 #include "platform/MessageBoxes.h"
+#include "platform/WindowPlacement.h"
 #include "results/DesignControls.h"
 #include "results/EntryEditorBox.h"
 #include "results/EntryWriter.h"
@@ -40,8 +41,7 @@ ResultsWindow::ResultsWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));
-    move(34, 118);
-    resize(578, 265);
+    placeByOuterGeometry(this, {34, 118, 578, 265});
 
     createListView();
     createOtherViews();

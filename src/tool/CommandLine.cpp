@@ -11,14 +11,14 @@ const QString kProgram = QStringLiteral("telkaro-tool");
 
 void write(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
 
-QString synopsis(const CommandSpec &command) { return command.name + QLatin1Char(' ') + command.usage; }
+QString synopsis(const ToolCommand &command) { return command.name + QLatin1Char(' ') + command.usage; }
 
-QString generalHelp(const QList<CommandSpec> &commands)
+QString generalHelp(const QList<ToolCommand> &commands)
 {
     QString text = QStringLiteral("Usage: %1 COMMAND ARGUMENTS\n"
                                   "Reads and changes TELKARO directory files.\n\nCommands:\n")
                        .arg(kProgram);
-    for (const CommandSpec &command : commands)
+    for (const ToolCommand &command : commands)
         text += QStringLiteral("  %1\n      %2\n").arg(synopsis(command), command.summary);
     text += QStringLiteral("\nRun '%1 COMMAND --help' for more about a command.\n"
                            "Exit codes: 0 done, 1 failure, 2 wrong usage.\n")
@@ -26,14 +26,14 @@ QString generalHelp(const QList<CommandSpec> &commands)
     return text;
 }
 
-QString commandHelp(const CommandSpec &command)
+QString commandHelp(const ToolCommand &command)
 {
     QString text = QStringLiteral("Usage: %1 %2\n%3\n").arg(kProgram, synopsis(command), command.summary);
     if (!command.details.isEmpty())
         text += QLatin1Char('\n') + command.details + QLatin1Char('\n');
     if (!command.options.isEmpty()) {
         text += QStringLiteral("\nOptions:\n");
-        for (const OptionSpec &option : command.options) {
+        for (const ToolOption &option : command.options) {
             const QString flags = option.shortName.isEmpty()
                 ? QStringLiteral("--%1").arg(option.name)
                 : QStringLiteral("-%1, --%2").arg(option.shortName, option.name);
@@ -52,9 +52,9 @@ int usageError(Streams &streams, const QString &what, const QString &command)
     return WrongUsage;
 }
 
-const OptionSpec *findOption(const CommandSpec &command, const QString &flag)
+const ToolOption *findOption(const ToolCommand &command, const QString &flag)
 {
-    const auto found = std::find_if(command.options.begin(), command.options.end(), [&](const OptionSpec &option) {
+    const auto found = std::find_if(command.options.begin(), command.options.end(), [&](const ToolOption &option) {
         return flag == QStringLiteral("--") + option.name
             || (!option.shortName.isEmpty() && flag == QStringLiteral("-") + option.shortName);
     });
@@ -62,7 +62,7 @@ const OptionSpec *findOption(const CommandSpec &command, const QString &flag)
 }
 
 // Fills `invocation`; returns an error text, or nothing.
-std::optional<QString> parse(const CommandSpec &command, QStringList words, Invocation &invocation, bool &help)
+std::optional<QString> parse(const ToolCommand &command, QStringList words, Invocation &invocation, bool &help)
 {
     bool onlyArguments = false;
     while (!words.isEmpty()) {
@@ -85,7 +85,7 @@ std::optional<QString> parse(const CommandSpec &command, QStringList words, Invo
             value = word.mid(equals + 1);
             word.truncate(equals);
         }
-        const OptionSpec *option = findOption(command, word);
+        const ToolOption *option = findOption(command, word);
         if (!option)
             return QStringLiteral("unknown option '%1'").arg(word);
         if (!value) {
@@ -98,7 +98,7 @@ std::optional<QString> parse(const CommandSpec &command, QStringList words, Invo
                 .arg(word, option->choices.join(QStringLiteral(" or ")), *value);
         invocation.options.insert(option->name, *value);
     }
-    for (const OptionSpec &option : command.options) {
+    for (const ToolOption &option : command.options) {
         if (option.required && !invocation.options.contains(option.name))
             return QStringLiteral("option '--%1' is missing").arg(option.name);
     }
@@ -111,7 +111,7 @@ std::optional<QString> parse(const CommandSpec &command, QStringList words, Invo
 
 } // namespace
 
-int runCommandLine(const QList<CommandSpec> &commands, const QStringList &arguments, Streams &streams)
+int runCommandLine(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams)
 {
     if (arguments.isEmpty())
         return usageError(streams, QStringLiteral("a command is missing"), {});
@@ -120,8 +120,8 @@ int runCommandLine(const QList<CommandSpec> &commands, const QStringList &argume
         write(streams.out, generalHelp(commands));
         return Done;
     }
-    const auto command
-        = std::find_if(commands.begin(), commands.end(), [&](const CommandSpec &spec) { return spec.name == name; });
+    const auto command = std::find_if(
+        commands.begin(), commands.end(), [&](const ToolCommand &candidate) { return candidate.name == name; });
     if (command == commands.end())
         return usageError(streams, QStringLiteral("unknown command '%1'").arg(name), {});
 

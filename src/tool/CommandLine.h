@@ -26,7 +26,7 @@ struct Invocation
     QString option(const QString &name, const QString &fallback = {}) const { return options.value(name, fallback); }
 };
 
-struct OptionSpec
+struct ToolOption
 {
     QString name; // long name, without "--"
     QString shortName; // one letter, or empty
@@ -36,20 +36,20 @@ struct OptionSpec
     bool required = false;
 };
 
-struct CommandSpec
+struct ToolCommand
 {
     QString name;
     QString usage; // what follows the command's name in its synopsis
     QStringList arguments; // the names of the positional arguments, in order
     QString summary;
     QString details;
-    QList<OptionSpec> options;
+    QList<ToolOption> options;
     int (*run)(const Invocation &, Streams &);
 };
 
 // Parses the arguments (without the program's name) against the commands,
 // runs the one named and returns the exit code. Help goes to `out`, usage
 // errors to `err` with exit code 2.
-int runCommandLine(const QList<CommandSpec> &commands, const QStringList &arguments, Streams &streams);
+int runCommandLine(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams);
 
 } // namespace telkaro::tool

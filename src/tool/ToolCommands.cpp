@@ -25,9 +25,23 @@ constexpr qsizetype kChunkBytes = 1 << 20;
 
 void say(QIODevice &device, const QString &line) { device.write((line + QLatin1Char('\n')).toUtf8()); }
 
-int failure(Streams &streams, const QString &file, const QString &what)
+// Hands the text on once it is a whole piece.
+void writeWhenFull(QByteArray &text, QIODevice &out)
+{
+    if (text.size() >= kChunkBytes) {
+        out.write(text);
+        text.clear();
+    }
+}
+
+void warn(Streams &streams, const QString &file, const QString &what)
 {
     say(streams.err, QStringLiteral("telkaro-tool: %1: %2").arg(file, what));
+}
+
+int failure(Streams &streams, const QString &file, const QString &what)
+{
+    warn(streams, file, what);
     return Failed;
 }
 
@@ -55,10 +69,7 @@ int printEntries(const Invocation &invocation, Streams &streams, const QString &
         QByteArray text;
         for (const FoundEntry &found : searchFile(fileName, SearchRule(prefix, field))) {
             appendListingLine(text, found.recordNumber, found.record);
-            if (text.size() >= kChunkBytes) {
-                streams.out.write(text);
-                text.clear();
-            }
+            writeWhenFull(text, streams.out);
         }
         streams.out.write(text);
     } catch (const io::IoError &error) {
@@ -122,10 +133,7 @@ void exportRecords(const QString &fileName, QIODevice &out, const QByteArray &he
         if (record.isNameless())
             continue;
         appendEntry(text, k, record);
-        if (text.size() >= kChunkBytes) {
-            out.write(text);
-            text.clear();
-        }
+        writeWhenFull(text, out);
     }
     out.write(text);
     file.close();
@@ -151,10 +159,8 @@ int runExport(const Invocation &invocation, Streams &streams)
         } else {
             exportRecords(fileName, out, {}, [&](QByteArray &text, qint64 k, const EntryRecord &record) {
                 for (const Field field : VCardWriter::appendCard(text, record)) {
-                    say(streams.err,
-                        QStringLiteral("telkaro-tool: %1: record %2, %3: a control character was "
-                                       "written as a blank")
-                            .arg(fileName)
+                    warn(streams, fileName,
+                        QStringLiteral("record %1, %2: a control character was written as a blank")
                             .arg(k)
                             .arg(fieldKey(field)));
                 }
@@ -178,12 +184,10 @@ std::vector<EntryRecord> fitEntries(const QString &inName, const std::vector<Ent
         const EntryRecord record = fitIntoRecord(entries[i], notes);
         const QString where = QStringLiteral("entry %1").arg(i + 1);
         for (const QString &note : notes)
-            failure(streams, inName, where + QStringLiteral(", ") + note);
+            warn(streams, inName, where + QStringLiteral(", ") + note);
         if (record.isNameless()) {
-            failure(streams, inName,
-                where
-                    + QStringLiteral(": no name, so not imported (a record without a name "
-                                     "counts as deleted)"));
+            warn(streams, inName,
+                where + QStringLiteral(": no name, so not imported (a record without a name counts as deleted)"));
             continue;
         }
         records.push_back(record);
@@ -219,7 +223,7 @@ int runImport(const Invocation &invocation, Streams &streams)
     return Done;
 }
 
-OptionSpec formatOption()
+ToolOption formatOption()
 {
     return {QStringLiteral("format"), {}, {QStringLiteral("csv"), QStringLiteral("vcard")}, QStringLiteral("FORMAT"),
         QStringLiteral("csv: RFC 4180 in UTF-8 with the header row name,surname,phone1,phone2,comments;\n"
@@ -229,7 +233,7 @@ OptionSpec formatOption()
 
 } // namespace
 
-QList<CommandSpec> toolCommands()
+QList<ToolCommand> toolCommands()
 {
     const QString file = QStringLiteral("FILE");
     return {

@@ -5,6 +5,6 @@
 namespace telkaro::tool {
 
 // The commands of telkaro-tool, in the order its help lists them.
-QList<CommandSpec> toolCommands();
+QList<ToolCommand> toolCommands();
 
 } // namespace telkaro::tool

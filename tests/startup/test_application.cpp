@@ -21,6 +21,8 @@ class TestApplication : public QObject
 private slots:
     void startsWithTheNoticeAndPublishesTheCurrentFile();
     void failureToWriteTheSampleFileIsShownAndEndsStartup();
+    void windowsTakeTheirOuterPlaceAndSize_data();
+    void windowsTakeTheirOuterPlaceAndSize();
 };
 
 void TestApplication::startsWithTheNoticeAndPublishesTheCurrentFile()
@@ -58,6 +60,33 @@ void TestApplication::failureToWriteTheSampleFileIsShownAndEndsStartup()
     QCOMPARE(boxes.errors(), QStringList{QStringLiteral("File access denied.")});
     QCOMPARE(boxes.asked().last().caption, applicationTitle());
     QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("Form1")); // nothing was published
+}
+
+void TestApplication::windowsTakeTheirOuterPlaceAndSize_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QRect>("outer");
+    QTest::newRow("main window") << "Form1" << QRect(126, 113, 339, 241);
+    QTest::newRow("results window") << "Form2" << QRect(34, 118, 578, 265);
+    QTest::newRow("information window") << "Form3" << QRect(119, 112, 435, 326);
+}
+
+void TestApplication::windowsTakeTheirOuterPlaceAndSize()
+{
+    QFETCH(QString, window);
+    QFETCH(QRect, outer);
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    TelkaroApplication app;
+    QVERIFY(app.start({}));
+    QWidget *widgets[] = {&app.mainWindow(), &app.resultsWindow(), &app.infoWindow()};
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() != window)
+            continue;
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QCOMPARE(widget->frameGeometry(), outer);
+    }
 }
 
 QTEST_MAIN(TestApplication)

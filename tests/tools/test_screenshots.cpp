@@ -83,7 +83,7 @@ void TestScreenshots::pictureShowsAWindow()
     QFETCH(QString, picture);
     const QImage image(QDir(m_output.path()).filePath(picture));
     QVERIFY2(!image.isNull(), "not a PNG file");
-    // The smallest window, the main window, is 331 x 214 inside its frame.
+    // The smallest window, the main window, is 339 x 241 with its frame.
     QVERIFY2(image.width() >= 300 && image.height() >= 200,
         qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())));
     QVERIFY2(shadesIn(image) >= 16, qPrintable(QString::number(shadesIn(image))));

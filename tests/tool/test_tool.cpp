@@ -90,6 +90,7 @@ private slots:
     void exportThenImportGivesTheSameRecords();
     void exportToStandardOutput();
     void exportToAPlaceThatCannotBeWritten();
+    void exportTellsWhatVCardCannotCarry();
     void importAppendsAfterTheExistingRecords();
     void importTellsEveryChange();
     void invalidInputWritesNothing_data();
@@ -384,6 +385,22 @@ void TestTool::exportToAPlaceThatCannotBeWritten()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith("telkaro-tool: nowhere/out.vcf: "), run.err.constData());
     QCOMPARE(dir.fileNames(), QStringList{kFile});
+}
+
+void TestTool::exportTellsWhatVCardCannotCarry()
+{
+    TempWorkDir dir;
+    EntryRecord record = entry(QStringLiteral("ANNA"));
+    record.setBytes(Field::Comments, QByteArray("bell\x07"));
+    writeDirectoryFile(kFile, {entry(QStringLiteral("BO")), record});
+
+    const Run run = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("vcard")});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err,
+        QByteArray("telkaro-tool: anna.tkr: record 1, comments: a control character was written as a "
+                   "blank\n"));
+    QVERIFY(run.out.contains("\r\nNOTE:bell \r\n"));
 }
 
 void TestTool::importAppendsAfterTheExistingRecords()

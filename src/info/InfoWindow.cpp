@@ -102,5 +102,4 @@ void InfoWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-
 } // namespace telkaro

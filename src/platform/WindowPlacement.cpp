@@ -12,8 +12,7 @@ public:
     OuterSizeKeeper(QWidget *window, QSize outer)
         : QObject(window)
         , m_outer(outer)
-    {
-    }
+    {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -11,9 +11,9 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
-#include <QMainWindow>
 #include <QFont>
 #include <QIcon>
+#include <QMainWindow>
 
 namespace telkaro {
 

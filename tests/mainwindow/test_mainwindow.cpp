@@ -1,4 +1,4 @@
-#include "StartedProgram.h"
+#include "support/StartedProgram.h"
 #include "mainwindow/Visibility.h"
 #include "platform/Commands.h"
 #include "platform/Faults.h"

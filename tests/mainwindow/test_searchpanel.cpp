@@ -1,4 +1,4 @@
-#include "StartedProgram.h"
+#include "support/StartedProgram.h"
 #include "mainwindow/Visibility.h"
 #include "support/RecordFixture.h"
 

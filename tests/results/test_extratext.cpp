@@ -1,4 +1,4 @@
-#include "ResultsSession.h"
+#include "support/ResultsSession.h"
 
 #include "mainwindow/MainWindow.h"
 #include "platform/AppTitle.h"

@@ -1,4 +1,4 @@
-#include "ResultsSession.h"
+#include "support/ResultsSession.h"
 
 #include "platform/AppTitle.h"
 #include "results/PagePrinter.h"

@@ -1,7 +1,7 @@
 // What a screen reader says for the controls of the program's windows, read
 // through Qt's accessibility interfaces, the ones its AT-SPI bridge serves.
 #include "info/HelpViewer.h"
-#include "mainwindow/StartedProgram.h"
+#include "support/StartedProgram.h"
 #include "support/RecordFixture.h"
 
 #include <QAbstractScrollArea>

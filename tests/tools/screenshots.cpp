@@ -8,7 +8,7 @@
 #include "info/HelpViewer.h"
 #include "info/InfoWindow.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/MainWindowDriver.h"
+#include "support/MainWindowDriver.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Rtf.h"
 #include "results/ExtraTextName.h"

@@ -4,15 +4,11 @@
 #include "platform/Faults.h"
 #include "startup/Application.h"
 #include "support/BoxRecorder.h"
+#include "support/ResultsWindowDriver.h"
 #include "support/TempWorkDir.h"
 
 #include <QList>
-#include <QStringList>
-#include <optional>
 #include <vector>
-
-class QLineEdit;
-class QTableView;
 
 namespace telkaro {
 class MainWindow;
@@ -21,10 +17,19 @@ class ResultsWindow;
 
 namespace telkaro::testing {
 
+// Made before the driver, which needs the results window to exist.
+struct ResultsSessionParts
+{
+    TempWorkDir m_dir;
+    BoxRecorder m_boxes;
+    FaultScope m_faults;
+    TelkaroApplication m_app;
+};
+
 // The program's windows in a fresh working directory, every box answered,
 // with a directory file "phone.tkr" as the current file. Drives the results
 // window as a user does: rows clicked, buttons clicked, text typed.
-class ResultsSession
+class ResultsSession : private ResultsSessionParts, public ResultsWindowDriver
 {
 public:
     static const QString kFile;
@@ -40,24 +45,6 @@ public:
     void searchAll();
     // The search's two calls on the window with entries found elsewhere.
     void show(std::vector<FoundEntry> found);
-
-    QTableView *grid();
-    int gridRowCount(); // the heading row included
-    QStringList gridRow(int gridRow); // 0 is the heading row
-    std::optional<qint64> recordNumber(int gridRow);
-    int currentGridRow();
-
-    void clickRow(int gridRow);
-    void click(const char *buttonName);
-    QLineEdit *edit(const char *editName);
-    void retype(const char *editName, const QString &text); // as a user: select all, type
-    bool isShown(const char *controlName); // shown within the window
-
-private:
-    TempWorkDir m_dir;
-    BoxRecorder m_boxes;
-    FaultScope m_faults;
-    TelkaroApplication m_app;
 };
 
 } // namespace telkaro::testing

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "MainWindowDriver.h"
 #include "info/InfoWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "results/ResultsWindow.h"
 #include "startup/Application.h"
 #include "support/BoxRecorder.h"
+#include "support/MainWindowDriver.h"
 #include "support/TempWorkDir.h"
 
 #include <QCoreApplication>

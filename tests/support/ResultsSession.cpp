@@ -1,0 +1,33 @@
+#include "support/ResultsSession.h"
+
+#include "mainwindow/MainWindow.h"
+#include "platform/Commands.h"
+#include "results/ResultModel.h"
+#include "results/ResultsWindow.h"
+#include "support/RecordFixture.h"
+
+namespace telkaro::testing {
+
+const QString ResultsSession::kFile = QStringLiteral("phone.tkr");
+
+ResultsSession::ResultsSession(const QList<EntryRecord> &records)
+    : ResultsWindowDriver(m_app.resultsWindow())
+{
+    commands::resetEndRequest();
+    writeDirectoryFile(kFile, records);
+    main().setCurrentFile(kFile);
+}
+
+void ResultsSession::searchAll()
+{
+    results().beginSearch();
+    results().showMatches(searchFile(main().currentFile(), SearchRule(QString(), Field::Surname)));
+}
+
+void ResultsSession::show(std::vector<FoundEntry> found)
+{
+    results().beginSearch();
+    results().showMatches(std::move(found));
+}
+
+} // namespace telkaro::testing

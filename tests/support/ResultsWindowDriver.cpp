@@ -1,0 +1,84 @@
+#include "support/ResultsWindowDriver.h"
+
+#include "results/ResultModel.h"
+#include "results/ResultsWindow.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+namespace telkaro::testing {
+
+QTableView *ResultsWindowDriver::grid()
+{
+    auto *view = m_window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    if (!view)
+        qFatal("no result grid");
+    return view;
+}
+
+int ResultsWindowDriver::gridRowCount() { return grid()->model()->rowCount() + 1; }
+
+QStringList ResultsWindowDriver::gridRow(int gridRow)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = grid()->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        texts.append(gridRow == 0 ? model->headerData(column, Qt::Horizontal).toString()
+                                  : model->index(gridRow - 1, column).data().toString());
+    }
+    return texts;
+}
+
+std::optional<qint64> ResultsWindowDriver::recordNumber(int gridRow)
+{
+    const QVariant number = grid()->model()->index(gridRow - 1, 0).data(ResultModel::RecordNumberRole);
+    if (!number.isValid())
+        return std::nullopt;
+    return number.toLongLong();
+}
+
+int ResultsWindowDriver::currentGridRow() { return grid()->currentIndex().row() + 1; }
+
+void ResultsWindowDriver::clickRow(int gridRow)
+{
+    QTableView *view = grid();
+    const QModelIndex index = view->model()->index(gridRow - 1, 1);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void ResultsWindowDriver::click(const char *buttonName)
+{
+    auto *button = m_window.findChild<QAbstractButton *>(QString::fromLatin1(buttonName));
+    if (!button)
+        qFatal("no button %s", buttonName);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QLineEdit *ResultsWindowDriver::edit(const char *editName)
+{
+    auto *edit = m_window.findChild<QLineEdit *>(QString::fromLatin1(editName));
+    if (!edit)
+        qFatal("no edit %s", editName);
+    return edit;
+}
+
+void ResultsWindowDriver::retype(const char *editName, const QString &text)
+{
+    QLineEdit *target = edit(editName);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    QTest::keyClicks(target, text);
+}
+
+bool ResultsWindowDriver::isShown(const char *controlName)
+{
+    auto *control = m_window.findChild<QWidget *>(QString::fromLatin1(controlName));
+    if (!control)
+        qFatal("no control %s", controlName);
+    return control->isVisibleTo(&m_window);
+}
+
+} // namespace telkaro::testing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+class QLineEdit;
+class QTableView;
+
+namespace telkaro {
+class ResultsWindow;
+} // namespace telkaro
+
+namespace telkaro::testing {
+
+// Works the results window as a user does: rows clicked, buttons clicked,
+// text typed; and reads what the grid shows.
+class ResultsWindowDriver
+{
+public:
+    explicit ResultsWindowDriver(ResultsWindow &window)
+        : m_window(window)
+    {}
+
+    QTableView *grid();
+    int gridRowCount(); // the heading row included
+    QStringList gridRow(int gridRow); // 0 is the heading row
+    std::optional<qint64> recordNumber(int gridRow);
+    int currentGridRow();
+
+    void clickRow(int gridRow);
+    void click(const char *buttonName);
+    QLineEdit *edit(const char *editName);
+    void retype(const char *editName, const QString &text); // as a user: select all, type
+    bool isShown(const char *controlName); // shown within the window
+
+private:
+    ResultsWindow &m_window;
+};
+
+} // namespace telkaro::testing

@@ -1,9 +1,9 @@
-#include "support/StartedProgram.h"
 #include "mainwindow/Visibility.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
 #include "startup/Startup.h"
 #include "support/RecordFixture.h"
+#include "support/StartedProgram.h"
 
 #include <QDir>
 #include <QLineEdit>

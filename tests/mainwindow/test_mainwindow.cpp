@@ -1,9 +1,9 @@
-#include "support/StartedProgram.h"
 #include "mainwindow/Visibility.h"
 #include "platform/Commands.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
 #include "support/RecordFixture.h"
+#include "support/StartedProgram.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "support/StartedProgram.h"
 #include "mainwindow/Visibility.h"
 #include "support/RecordFixture.h"
+#include "support/StartedProgram.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

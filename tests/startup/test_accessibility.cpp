@@ -1,8 +1,8 @@
 // What a screen reader says for the controls of the program's windows, read
 // through Qt's accessibility interfaces, the ones its AT-SPI bridge serves.
 #include "info/HelpViewer.h"
-#include "support/StartedProgram.h"
 #include "support/RecordFixture.h"
+#include "support/StartedProgram.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>

@@ -60,8 +60,7 @@ void TestUserJourneys::addChangeAndBlankEntriesThenClose()
 {
     StartedProgram program;
     writeDirectoryFile(QStringLiteral("friends.tkr"),
-                       {entry("ANNA", "BERG", "555-0101"), entry("OLE", "BECK", "555-0102"),
-                        entry("TOM", "BERGER", "555-0106")});
+        {entry("ANNA", "BERG", "555-0101"), entry("OLE", "BECK", "555-0102"), entry("TOM", "BERGER", "555-0106")});
     QVERIFY(program.start({QStringLiteral("friends.tkr")}));
     QVERIFY(program.driver.performAll({QStringLiteral("SEARCH"), QStringLiteral("Button6")}));
     ResultsWindowDriver results(program.results());

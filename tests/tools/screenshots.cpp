@@ -8,12 +8,12 @@
 #include "info/HelpViewer.h"
 #include "info/InfoWindow.h"
 #include "mainwindow/MainWindow.h"
-#include "support/MainWindowDriver.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Rtf.h"
 #include "results/ExtraTextName.h"
 #include "results/ResultsWindow.h"
 #include "startup/Application.h"
+#include "support/MainWindowDriver.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 

@@ -1,3 +1,4 @@
+#include "RoundTrip.h"
 #include "support/RecordFixture.h"
 #include "tool/CsvFormat.h"
 #include "tool/EntryFitting.h"
@@ -192,15 +193,7 @@ void TestCsv::roundTripKeepsEveryValue()
     for (const EntryRecord &record : records)
         CsvWriter::appendRow(csv, record);
     const ReadResult result = CsvReader::read(csv);
-    QCOMPARE(result.error, QString());
-    QCOMPARE(result.entries.size(), std::size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        QStringList notes;
-        const EntryRecord back = fitIntoRecord(result.entries[i], notes);
-        QCOMPARE(notes, QStringList());
-        for (const Field field : kAllFields)
-            QCOMPARE(back.bytes(field).toByteArray(), records[i].bytes(field).toByteArray());
-    }
+    verifyReadGivesBack(result, records);
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

@@ -1,3 +1,4 @@
+#include "RoundTrip.h"
 #include "support/RecordFixture.h"
 #include "tool/EntryFitting.h"
 #include "tool/VCardFormat.h"
@@ -242,15 +243,7 @@ void TestVCard::roundTripKeepsEveryValue()
     for (const EntryRecord &record : records)
         VCardWriter::appendCard(cards, record);
     const ReadResult result = VCardReader::read(cards);
-    QCOMPARE(result.error, QString());
-    QCOMPARE(result.entries.size(), std::size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        QStringList notes;
-        const EntryRecord back = fitIntoRecord(result.entries[i], notes);
-        QCOMPARE(notes, QStringList());
-        for (const Field field : kAllFields)
-            QCOMPARE(back.bytes(field).toByteArray(), records[i].bytes(field).toByteArray());
-    }
+    verifyReadGivesBack(result, records);
 }
 
 QTEST_GUILESS_MAIN(TestVCard)

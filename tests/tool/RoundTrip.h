@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/EntryRecord.h"
+#include "tool/EntryFitting.h"
+#include "tool/EntryTexts.h"
+
+#include <QtTest>
+
+namespace telkaro::testing {
+
+// What an import read gives back every value of the records, byte for byte,
+// with nothing cut or replaced on the way into a record.
+inline void verifyReadGivesBack(const tool::ReadResult &result, const QList<EntryRecord> &records)
+{
+    QCOMPARE(result.error, QString());
+    QCOMPARE(result.entries.size(), std::size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QStringList notes;
+        const EntryRecord back = tool::fitIntoRecord(result.entries[i], notes);
+        QCOMPARE(notes, QStringList());
+        for (const Field field : kAllFields)
+            QCOMPARE(back.bytes(field).toByteArray(), records[i].bytes(field).toByteArray());
+    }
+}
+
+} // namespace telkaro::testing

@@ -23,12 +23,19 @@ void runShell(benchmark::State &state, const QByteArray &command)
         state.SkipWithError(command.constData());
 }
 
+// A copy of the generated file of that many records, for a benchmark to change.
+QString freshCopy(const QString &name, qint64 records)
+{
+    const QString file = bench::scratchFile(name);
+    QFile::remove(file);
+    QFile::copy(bench::generatedFile(records), file);
+    return file;
+}
+
 // DONE on an existing row: one seek and one write, whatever the file's size.
 void doneOverwrite(benchmark::State &state)
 {
-    const QString file = bench::scratchFile(QStringLiteral("done-%1.tkr").arg(state.range(0)));
-    QFile::remove(file);
-    QFile::copy(bench::generatedFile(state.range(0)), file);
+    const QString file = freshCopy(QStringLiteral("done-%1.tkr").arg(state.range(0)), state.range(0));
     EntryRecord entry;
     entry.setText(Field::Name, QStringLiteral("DORA"));
     entry.setText(Field::Surname, QStringLiteral("DONE"));
@@ -40,9 +47,7 @@ void doneOverwrite(benchmark::State &state)
 // DONE on the add row: the record count, one seek and one write.
 void doneAppend(benchmark::State &state)
 {
-    const QString file = bench::scratchFile(QStringLiteral("append-%1.tkr").arg(state.range(0)));
-    QFile::remove(file);
-    QFile::copy(bench::generatedFile(state.range(0)), file);
+    const QString file = freshCopy(QStringLiteral("append-%1.tkr").arg(state.range(0)), state.range(0));
     EntryRecord entry;
     entry.setText(Field::Name, QStringLiteral("ADA"));
     for (auto _ : state)

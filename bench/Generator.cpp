@@ -1,8 +1,8 @@
 #include "Generator.h"
 
-#include "platform/DirectoryFile.h"
+#include "core/DirectoryFile.h"
+#include "core/EntryRecord.h"
 #include "platform/IoStatus.h"
-#include "store/EntryRecord.h"
 
 #include <QStringList>
 #include <array>

@@ -2,10 +2,10 @@
 // window with the grid drawn, for a search that found every record.
 #include "BenchFiles.h"
 
-#include "mainwindow/Search.h"
-#include "results/ResultModel.h"
-#include "results/ResultsWindow.h"
-#include "startup/Application.h"
+#include "core/Search.h"
+#include "gui/Application.h"
+#include "gui/results/ResultModel.h"
+#include "gui/results/ResultsWindow.h"
 
 #include <QApplication>
 #include <QTableView>

@@ -3,7 +3,7 @@
 #include "BenchFiles.h"
 #include "Generator.h"
 
-#include "mainwindow/Search.h"
+#include "core/Search.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Writing one entry (DONE) and compacting, beside `cp` of the same file.
 #include "BenchFiles.h"
 
-#include "results/EntryWriter.h"
-#include "store/Compaction.h"
-#include "store/EntryRecord.h"
+#include "core/Compaction.h"
+#include "core/EntryRecord.h"
+#include "core/EntryWriter.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -1,3 +1,3 @@
-#include "startup/Application.h"
+#include "gui/Application.h"
 
 int main(int argc, char **argv) { return telkaro::runTelkaro(argc, argv); }

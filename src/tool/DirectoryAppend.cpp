@@ -1,9 +1,9 @@
 #include "tool/DirectoryAppend.h"
 
-#include "platform/DirectoryFile.h"
+#include "core/DirectoryFile.h"
+#include "core/DirectoryFileRewrite.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
-#include "store/DirectoryFileRewrite.h"
 
 #include <QDir>
 #include <QFileInfo>

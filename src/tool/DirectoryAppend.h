@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/EntryRecord.h"
+#include "core/EntryRecord.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "tool/FileCheck.h"
 
-#include "platform/DirectoryFile.h"
+#include "core/DirectoryFile.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 #include "tool/EntryTexts.h"

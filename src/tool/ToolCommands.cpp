@@ -1,9 +1,9 @@
 #include "tool/ToolCommands.h"
 
-#include "mainwindow/Search.h"
-#include "platform/DirectoryFile.h"
+#include "core/Compaction.h"
+#include "core/DirectoryFile.h"
+#include "core/Search.h"
 #include "platform/IoStatus.h"
-#include "store/Compaction.h"
 #include "tool/CsvFormat.h"
 #include "tool/DirectoryAppend.h"
 #include "tool/EntryFitting.h"

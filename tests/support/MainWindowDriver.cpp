@@ -1,6 +1,6 @@
 #include "support/MainWindowDriver.h"
 
-#include "mainwindow/MainWindow.h"
+#include "gui/mainwindow/MainWindow.h"
 
 #include <QMenu>
 #include <QMenuBar>

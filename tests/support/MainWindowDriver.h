@@ -5,7 +5,7 @@
 
 class QMenu;
 
-#include "mainwindow/MainWindow.h"
+#include "gui/mainwindow/MainWindow.h"
 
 namespace telkaro::testing {
 

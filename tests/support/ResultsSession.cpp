@@ -1,9 +1,9 @@
 #include "support/ResultsSession.h"
 
-#include "mainwindow/MainWindow.h"
-#include "platform/Commands.h"
-#include "results/ResultModel.h"
-#include "results/ResultsWindow.h"
+#include "gui/Commands.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/results/ResultModel.h"
+#include "gui/results/ResultsWindow.h"
 #include "support/RecordFixture.h"
 
 namespace telkaro::testing {

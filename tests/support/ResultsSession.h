@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/Search.h"
+#include "core/Search.h"
+#include "gui/Application.h"
 #include "platform/Faults.h"
-#include "startup/Application.h"
 #include "support/BoxRecorder.h"
 #include "support/ResultsWindowDriver.h"
 #include "support/TempWorkDir.h"

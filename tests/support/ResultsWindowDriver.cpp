@@ -1,7 +1,7 @@
 #include "support/ResultsWindowDriver.h"
 
-#include "results/ResultModel.h"
-#include "results/ResultsWindow.h"
+#include "gui/results/ResultModel.h"
+#include "gui/results/ResultsWindow.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "info/InfoWindow.h"
-#include "mainwindow/MainWindow.h"
-#include "results/ResultsWindow.h"
-#include "startup/Application.h"
+#include "gui/Application.h"
+#include "gui/info/InfoWindow.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/results/ResultsWindow.h"
 #include "support/BoxRecorder.h"
 #include "support/MainWindowDriver.h"
 #include "support/TempWorkDir.h"

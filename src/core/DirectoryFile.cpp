@@ -1,0 +1,308 @@
+#include "core/DirectoryFile.h"
+
+#include "core/EntryRecord.h"
+#include "platform/Faults.h"
+#include "platform/FileNames.h"
+#include "platform/IoStatus.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace telkaro {
+namespace {
+
+constexpr qint64 kWindowBytes = qint64(DirectoryFile::kRecordSize) * 1024;
+
+bool lockForWriting(int fd)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+qint64 sizeOf(int fd)
+{
+    struct stat st
+    {
+    };
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+QByteArray host(const QString &name) { return QFile::encodeName(files::resolve(name)); }
+
+void failWithErrno() { io::fail(io::codeForErrno(errno)); }
+
+bool renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without RENAME_NOREPLACE: a hard link refuses an existing name too.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    return ::unlink(from.constData()) == 0;
+}
+
+void syncDirectoryOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray dir = slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+DirectoryFile::~DirectoryFile()
+{
+    const int pending = io::take();
+    closeQuietly();
+    io::take();
+    if (pending)
+        io::fail(pending);
+}
+
+bool DirectoryFile::failIfInjected(FileOp op)
+{
+    if (const int code = faults::take(op)) {
+        io::fail(code);
+        return true;
+    }
+    return false;
+}
+
+bool DirectoryFile::ensureOpen(int codeWhenClosed)
+{
+    if (isOpen())
+        return true;
+    io::fail(codeWhenClosed);
+    return false;
+}
+
+bool DirectoryFile::openWith(int flags)
+{
+    closeQuietly();
+    const QByteArray path = host(m_name);
+    if (files::isReadOnly(QFile::decodeName(path))) {
+        io::fail(io::code::AccessDenied);
+        return false;
+    }
+    const int fd = ::open(path.constData(), flags | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        failWithErrno();
+        return false;
+    }
+    if (!lockForWriting(fd)) {
+        ::close(fd);
+        io::fail(io::code::AccessDenied);
+        return false;
+    }
+    m_fd = fd;
+    m_position = 0;
+    m_size = sizeOf(fd);
+    m_readBuffer.clear();
+    m_writeBuffer.clear();
+    return true;
+}
+
+void DirectoryFile::openExisting()
+{
+    if (!failIfInjected(FileOp::Open))
+        openWith(0);
+}
+
+void DirectoryFile::create()
+{
+    if (failIfInjected(FileOp::Create) || !openWith(O_CREAT))
+        return;
+    // Emptied only once the lock is ours, so a file another copy holds is never cut.
+    if (::ftruncate(m_fd, 0) != 0) {
+        failWithErrno();
+        closeQuietly();
+        return;
+    }
+    m_size = 0;
+}
+
+void DirectoryFile::seekChecked(qint64 record)
+{
+    if (failIfInjected(FileOp::Seek) || !ensureOpen(io::code::NotOpen))
+        return;
+    if (record < 0) {
+        io::fail(131); // a negative position, as the host would call it
+        return;
+    }
+    m_position = record;
+}
+
+void DirectoryFile::readChecked(EntryRecord &record)
+{
+    if (failIfInjected(FileOp::Read) || !ensureOpen(io::code::NotOpen) || !writeOut())
+        return;
+    const qint64 offset = m_position * kRecordSize;
+    const qint64 windowEnd = m_readStart + m_readBuffer.size();
+    if (offset < m_readStart || offset + kRecordSize > windowEnd) {
+        m_readBuffer.resize(kWindowBytes);
+        const ssize_t got = ::pread(m_fd, m_readBuffer.data(), kWindowBytes, offset);
+        if (got < 0) {
+            m_readBuffer.clear();
+            failWithErrno();
+            return;
+        }
+        m_readBuffer.resize(got);
+        m_readStart = offset;
+    }
+    if (offset + kRecordSize > m_readStart + m_readBuffer.size()) {
+        io::fail(io::code::ReadBeyondEnd);
+        return;
+    }
+    record.setRaw(m_readBuffer.constData() + (offset - m_readStart));
+    ++m_position;
+}
+
+void DirectoryFile::write(const EntryRecord &record)
+{
+    if (failIfInjected(FileOp::Write) || !ensureOpen(io::code::AccessDenied))
+        return;
+    const qint64 offset = m_position * kRecordSize;
+    if (!m_writeBuffer.isEmpty() && offset != m_writeStart + m_writeBuffer.size() && !writeOut())
+        return;
+    if (m_writeBuffer.isEmpty()) {
+        m_writeStart = offset;
+        m_writeBuffer.reserve(kWindowBytes);
+    }
+    m_writeBuffer.append(record.raw(), kRecordSize);
+    m_readBuffer.clear();
+    m_size = std::max(m_size, offset + kRecordSize);
+    ++m_position;
+    if (m_writeBuffer.size() >= kWindowBytes)
+        writeOut();
+}
+
+bool DirectoryFile::writeOut()
+{
+    if (m_writeBuffer.isEmpty())
+        return true;
+    qint64 done = 0;
+    while (done < m_writeBuffer.size()) {
+        const ssize_t n
+            = ::pwrite(m_fd, m_writeBuffer.constData() + done, m_writeBuffer.size() - done, m_writeStart + done);
+        if (n <= 0) {
+            if (n < 0 && errno != ENOSPC)
+                failWithErrno();
+            else
+                io::fail(io::code::DiskFull);
+            m_writeBuffer.clear();
+            m_size = sizeOf(m_fd);
+            return false;
+        }
+        done += n;
+    }
+    m_writeBuffer.resize(0); // keeps its memory for the records that follow
+    return true;
+}
+
+qint64 DirectoryFile::recordCount()
+{
+    if (failIfInjected(FileOp::RecordCount) || !ensureOpen(io::code::NotOpen))
+        return -1;
+    return m_size / kRecordSize;
+}
+
+bool DirectoryFile::atEnd()
+{
+    if (failIfInjected(FileOp::AtEnd) || !ensureOpen(io::code::NotOpen))
+        return true;
+    return m_position * kRecordSize >= m_size;
+}
+
+void DirectoryFile::close()
+{
+    if (failIfInjected(FileOp::Close) || !ensureOpen(io::code::NotOpen))
+        return;
+    closeQuietly();
+}
+
+void DirectoryFile::closeQuietly()
+{
+    if (!isOpen())
+        return;
+    writeOut();
+    if (::close(m_fd) != 0)
+        failWithErrno();
+    m_fd = -1;
+    m_readBuffer.clear();
+}
+
+void DirectoryFile::flush()
+{
+    if (failIfInjected(FileOp::Flush) || !ensureOpen(io::code::NotOpen) || !writeOut())
+        return;
+    if (::fsync(m_fd) != 0)
+        failWithErrno();
+}
+
+void DirectoryFile::erase()
+{
+    if (failIfInjected(FileOp::Erase))
+        return;
+    if (isOpen() || files::isReadOnly(files::resolve(m_name))) {
+        io::fail(io::code::AccessDenied);
+        return;
+    }
+    if (::unlink(host(m_name).constData()) != 0)
+        failWithErrno();
+}
+
+void DirectoryFile::rename(const QString &newName)
+{
+    if (failIfInjected(FileOp::Rename))
+        return;
+    if (isOpen() || files::exists(newName)) {
+        io::fail(io::code::AccessDenied);
+        return;
+    }
+    if (!renameNoReplace(host(m_name), QFile::encodeName(newName))) {
+        failWithErrno();
+        return;
+    }
+    m_name = newName;
+}
+
+void DirectoryFile::replace(const QString &target)
+{
+    if (failIfInjected(FileOp::Replace))
+        return;
+    const QString resolvedTarget = files::resolve(target);
+    if (isOpen() || files::isReadOnly(resolvedTarget)) {
+        io::fail(io::code::AccessDenied);
+        return;
+    }
+    const QByteArray from = host(m_name);
+    const QByteArray to = QFile::encodeName(resolvedTarget);
+    struct stat st
+    {
+    };
+    if (::stat(to.constData(), &st) == 0)
+        ::chmod(from.constData(), st.st_mode & 07777); // the file keeps its permissions
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        failWithErrno();
+        return;
+    }
+    syncDirectoryOf(to);
+    m_name = target;
+}
+
+} // namespace telkaro

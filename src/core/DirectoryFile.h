@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/EntryRecord.h"
+#include "platform/Faults.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace telkaro {
+
+// A handle on a directory file: a headerless run of 135-byte records. Every
+// operation that fails stores its code as the pending I/O error (io::fail)
+// and otherwise leaves it alone; callers check it in their own style.
+//
+// While open, the file carries an advisory write lock, so that a second copy
+// of the program cannot interleave its writes with ours: its open fails with
+// "File access denied".
+class DirectoryFile
+{
+public:
+    static constexpr int kRecordSize = 135;
+
+    DirectoryFile() = default;
+    explicit DirectoryFile(const QString &name) { bind(name); }
+    ~DirectoryFile();
+    DirectoryFile(const DirectoryFile &) = delete;
+    DirectoryFile &operator=(const DirectoryFile &) = delete;
+
+    void bind(const QString &name) { m_name = name; }
+    const QString &name() const { return m_name; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    void openExisting(); // read and write, at record 0
+    void create(); // new or emptied, at record 0
+    void seek(qint64 record);
+    void read(EntryRecord &record);
+    void write(const EntryRecord &record);
+    qint64 recordCount(); // -1 when not open
+    bool atEnd(); // true when not open
+    void close();
+    void erase(); // the bound file, which must be closed
+    void rename(const QString &newName); // never replaces an existing file
+    void flush(); // to the disk
+    void replace(const QString &target); // rename over target in one step
+
+private:
+    void seekChecked(qint64 record);
+    void readChecked(EntryRecord &record);
+    static bool failIfInjected(FileOp op);
+    bool ensureOpen(int codeWhenClosed);
+    bool openWith(int flags);
+    bool writeOut();
+    void closeQuietly();
+
+    QString m_name;
+    int m_fd = -1;
+    qint64 m_position = 0; // in records
+    qint64 m_size = 0; // in bytes, including bytes still in m_writeBuffer
+
+    // Reads are served from a window of the file and writes that follow each
+    // other are gathered, so a scan costs a few large reads, not one per record.
+    QByteArray m_readBuffer;
+    qint64 m_readStart = 0;
+    QByteArray m_writeBuffer;
+    qint64 m_writeStart = 0;
+};
+
+// A scan seeks and reads once per record, so the common case, a record inside
+// the read window with no fault armed, costs no call; every other case takes
+// the full path.
+inline void DirectoryFile::seek(qint64 record)
+{
+    if (!faults::anyArmed() && isOpen() && record >= 0)
+        m_position = record;
+    else
+        seekChecked(record);
+}
+
+inline void DirectoryFile::read(EntryRecord &record)
+{
+    const qint64 offset = m_position * kRecordSize;
+    if (!faults::anyArmed() && isOpen() && m_writeBuffer.isEmpty() && offset >= m_readStart
+        && offset + kRecordSize <= m_readStart + m_readBuffer.size()) {
+        record.setRaw(m_readBuffer.constData() + (offset - m_readStart));
+        ++m_position;
+    } else {
+        readChecked(record);
+    }
+}
+
+} // namespace telkaro

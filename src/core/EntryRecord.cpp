@@ -1,0 +1,41 @@
+#include "core/EntryRecord.h"
+
+#include "platform/Cp1252.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace telkaro {
+
+QString EntryRecord::text(Field field) const { return cp1252::decode(bytes(field)); }
+
+void EntryRecord::setText(Field field, const QString &value) { setBytes(field, cp1252::encode(value)); }
+
+void EntryRecord::setBytes(Field field, QByteArrayView value)
+{
+    const Layout layout = layoutOf(field);
+    const int length = std::min<int>(value.size(), layout.capacity);
+    m_bytes[layout.offset] = static_cast<char>(length);
+    std::memcpy(m_bytes.data() + layout.offset + 1, value.data(), length);
+}
+
+void EntryRecord::clearLengths()
+{
+    for (const Layout &layout : kLayout)
+        m_bytes[layout.offset] = 0;
+}
+
+bool EntryRecord::isNameless() const
+{
+    const QByteArrayView name = bytes(Field::Name);
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+EntryRecord EntryRecord::fromRaw(QByteArrayView bytes)
+{
+    EntryRecord record;
+    std::memcpy(record.m_bytes.data(), bytes.data(), std::min<qsizetype>(bytes.size(), kSize));
+    return record;
+}
+
+} // namespace telkaro

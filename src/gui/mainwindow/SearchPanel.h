@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/EntryRecord.h"
+
+#include <QObject>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace telkaro {
+
+class LetterGrid;
+class MainWindow;
+
+// The search panel of the main window: the letter grid and the search string,
+// the field choice, START SEARCH and CANCEL.
+class SearchPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    SearchPanel(MainWindow &window, QWidget *client);
+
+    // SEARCH/EDIT fills the grid before the panel shows.
+    void fillLetterGrid();
+
+private slots:
+    void appendLetter(const QString &letter);
+    void clearLastCharacter();
+    void clearAll();
+    void startSearch();
+    void cancel();
+
+private:
+    Field chosenField() const;
+
+    MainWindow &m_window;
+    QLabel *m_hintLabel;
+    LetterGrid *m_letterGrid;
+    QPushButton *m_clearLastButton;
+    QPushButton *m_clearAllButton;
+    QLabel *m_searchLabel;
+    QLineEdit *m_searchEdit;
+    QRadioButton *m_bySurnameButton;
+    QRadioButton *m_byNameButton;
+    QPushButton *m_startSearchButton;
+    QPushButton *m_cancelButton;
+};
+
+} // namespace telkaro

@@ -1,0 +1,56 @@
+#include "gui/results/ResultGrid.h"
+
+#include "gui/results/ResultModel.h"
+
+#include <QHeaderView>
+
+namespace telkaro {
+namespace {
+
+constexpr int kRowHeight = 24;
+constexpr int kColumnWidths[ResultModel::kColumns] = {85, 87, 88, 90, 170};
+
+} // namespace
+
+ResultGrid::ResultGrid(ResultModel *model, QWidget *parent)
+    : QTableView(parent)
+{
+    setObjectName(QStringLiteral("StringGrid1"));
+    setAccessibleName(QStringLiteral("Result grid"));
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    QHeaderView *rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(kRowHeight);
+    rows->setDefaultSectionSize(kRowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView *columns = horizontalHeader();
+    columns->setFixedHeight(kRowHeight);
+    columns->setHighlightSections(false);
+    columns->setSectionsClickable(false);
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < ResultModel::kColumns; ++column)
+        columns->resizeSection(column, kColumnWidths[column]);
+
+    connect(model, &QAbstractItemModel::modelReset, this, &ResultGrid::makeFirstRowCurrent);
+    makeFirstRowCurrent();
+}
+
+int ResultGrid::currentRow() const { return std::max(currentIndex().row(), 0); }
+
+void ResultGrid::makeFirstRowCurrent()
+{
+    setCurrentIndex(model()->index(0, 0));
+    scrollToTop();
+}
+
+} // namespace telkaro

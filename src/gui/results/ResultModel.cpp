@@ -1,0 +1,79 @@
+#include "gui/results/ResultModel.h"
+
+namespace telkaro {
+
+const RowTexts &ResultModel::headings()
+{
+    static const RowTexts texts = {QStringLiteral("NAME"), QStringLiteral("SURNAME"), QStringLiteral("PHONE1"),
+        QStringLiteral("PHONE2"), QStringLiteral("COMMENTS")};
+    return texts;
+}
+
+void ResultModel::setMatches(std::vector<FoundEntry> found)
+{
+    beginResetModel();
+    m_found = std::move(found);
+    m_written.clear();
+    m_appendedNumber.reset();
+    endResetModel();
+}
+
+RowTexts ResultModel::texts(int row) const
+{
+    RowTexts result;
+    for (int column = 0; column < kColumns; ++column)
+        result[column] = text(row, column);
+    return result;
+}
+
+QString ResultModel::text(int row, int column) const
+{
+    if (const auto written = m_written.find(row); written != m_written.end())
+        return written->second[column];
+    if (row < matchCount())
+        return m_found[row].record.text(kAllFields[column]);
+    return {};
+}
+
+std::optional<qint64> ResultModel::recordNumber(int row) const
+{
+    if (row < matchCount())
+        return m_found[row].recordNumber;
+    return m_appendedNumber;
+}
+
+EntryRecord ResultModel::record(int row) const { return row < matchCount() ? m_found[row].record : EntryRecord(); }
+
+void ResultModel::setWritten(int row, const RowTexts &texts, qint64 recordNumber)
+{
+    m_written[row] = texts;
+    if (row == addRow())
+        m_appendedNumber = recordNumber;
+    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+int ResultModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : matchCount() + 1; }
+
+int ResultModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant ResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == RecordNumberRole) {
+        if (const std::optional<qint64> number = recordNumber(index.row()))
+            return *number;
+    }
+    return {};
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumns)
+        return headings()[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace telkaro

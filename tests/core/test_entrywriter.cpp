@@ -1,0 +1,148 @@
+#include "core/EntryWriter.h"
+#include "platform/Faults.h"
+#include "platform/IoStatus.h"
+#include "support/RecordFixture.h"
+#include "support/TempWorkDir.h"
+
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const QString kFile = QStringLiteral("phone.tkr");
+
+QList<EntryRecord> threeEntries() { return {entry("ANNA", "BERG"), entry("BO", "CARLSSON"), entry("CID", "DAHL")}; }
+
+} // namespace
+
+class TestEntryWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { io::take(); }
+    void writesOverItsRecordOnly_data();
+    void writesOverItsRecordOnly();
+    void appendsWithoutARecordNumber_data();
+    void appendsWithoutARecordNumber();
+    void failedOpeningOrSeekIsAFailedGroup_data();
+    void failedOpeningOrSeekIsAFailedGroup();
+    void failedWriteStepsAreReported_data();
+    void failedWriteStepsAreReported();
+};
+
+void TestEntryWriter::writesOverItsRecordOnly_data()
+{
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("first") << qint64(0);
+    QTest::newRow("middle") << qint64(1);
+    QTest::newRow("last") << qint64(2);
+}
+
+void TestEntryWriter::writesOverItsRecordOnly()
+{
+    QFETCH(qint64, number);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, threeEntries(), QByteArray("tail"));
+    const EntryRecord changed = entry("NEW", "ONE", "1", "2", "3");
+    QCOMPARE(writeEntry(kFile, changed, number), number);
+
+    QList<EntryRecord> expected = threeEntries();
+    expected[number] = changed;
+    QCOMPARE(dir.readFile(kFile), bytesOf(expected) + "tail");
+    QCOMPARE(io::pending(), 0);
+}
+
+void TestEntryWriter::appendsWithoutARecordNumber_data()
+{
+    QTest::addColumn<QList<EntryRecord>>("records");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("empty file") << QList<EntryRecord>{} << QByteArray();
+    QTest::newRow("three records") << threeEntries() << QByteArray();
+    // The record count ignores a partial record; the entry lands on the next whole one.
+    QTest::newRow("partial record at the end") << threeEntries() << QByteArray("xyz");
+}
+
+void TestEntryWriter::appendsWithoutARecordNumber()
+{
+    QFETCH(QList<EntryRecord>, records);
+    QFETCH(QByteArray, tail);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, records, tail);
+    const EntryRecord added = entry("DORA", "EK");
+    QCOMPARE(writeEntry(kFile, added, std::nullopt), qint64(records.size()));
+    QCOMPARE(dir.readFile(kFile), bytesOf(records + QList<EntryRecord>{added}));
+}
+
+void TestEntryWriter::failedOpeningOrSeekIsAFailedGroup_data()
+{
+    QTest::addColumn<int>("failingOp"); // -1: no such file
+    QTest::addColumn<int>("code");
+    QTest::newRow("no such file") << -1 << io::code::FileNotFound;
+    QTest::newRow("open refused") << int(FileOp::Open) << io::code::AccessDenied;
+    QTest::newRow("seek fails") << int(FileOp::Seek) << 131;
+}
+
+void TestEntryWriter::failedOpeningOrSeekIsAFailedGroup()
+{
+    QFETCH(int, failingOp);
+    QFETCH(int, code);
+    TempWorkDir dir;
+    FaultScope faults;
+    if (failingOp >= 0) {
+        writeDirectoryFile(kFile, threeEntries());
+        faults::inject(FileOp(failingOp), code);
+    }
+    try {
+        writeEntry(kFile, entry("X"), qint64(1));
+        QFAIL("no failure");
+    } catch (const io::GroupFailed &failure) {
+        QCOMPARE(failure.code(), code);
+    }
+    QCOMPARE(io::pending(), 0);
+    if (failingOp < 0)
+        QVERIFY(!dir.hasFile(kFile));
+    else
+        QCOMPARE(readDirectoryFile(kFile), threeEntries());
+}
+
+void TestEntryWriter::failedWriteStepsAreReported_data()
+{
+    QTest::addColumn<int>("failingOp");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("write") << int(FileOp::Write) << 0 << io::code::DiskFull << false;
+    // A failed append seek would leave the position at record 0; nothing is written there.
+    QTest::newRow("append seek") << int(FileOp::Seek) << 1 << 131 << false;
+    QTest::newRow("close") << int(FileOp::Close) << 0 << io::code::NotOpen << true;
+}
+
+void TestEntryWriter::failedWriteStepsAreReported()
+{
+    QFETCH(int, failingOp);
+    QFETCH(int, skip);
+    QFETCH(int, code);
+    QFETCH(bool, written);
+    TempWorkDir dir;
+    FaultScope faults;
+    writeDirectoryFile(kFile, threeEntries());
+    faults::inject(FileOp(failingOp), code, skip);
+    try {
+        writeEntry(kFile, entry("DORA"), std::nullopt);
+        QFAIL("no failure");
+    } catch (const io::GroupFailed &) {
+        QFAIL("a reported step ended the program");
+    } catch (const io::IoError &failure) {
+        QCOMPARE(failure.code(), code);
+    }
+    QList<EntryRecord> expected = threeEntries();
+    if (written)
+        expected.append(entry("DORA"));
+    QCOMPARE(readDirectoryFile(kFile), expected);
+}
+
+QTEST_MAIN(TestEntryWriter)
+#include "test_entrywriter.moc"

@@ -1,0 +1,456 @@
+#include "core/HelpFile.h"
+#include "gui/Application.h"
+#include "gui/help/HelpEngine.h"
+#include "gui/help/HelpViewer.h"
+#include "gui/info/InfoWindow.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/results/ResultsWindow.h"
+#include "platform/Faults.h"
+#include "platform/IoStatus.h"
+#include "support/BoxRecorder.h"
+#include "support/TempWorkDir.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+// A help file of three topics; topic 3 lies far enough down to scroll topic 1 away.
+QByteArray threeTopics(const QString &firstHeading = QStringLiteral("Contents"))
+{
+    QString html = QStringLiteral("<html><body><h1><a name=\"topic1\">%1</a></h1>"
+                                  "<p><a href=\"#topic3\">Go to three</a></p><p><a href=\"#topic2\">Go to two</a></p>")
+                       .arg(firstHeading);
+    for (int i = 0; i < 60; ++i)
+        html += QStringLiteral("<p>filler %1</p>").arg(i);
+    html += QStringLiteral("<h2><a name=\"topic2\">Second topic</a></h2><p>The word zebra is here.</p>");
+    for (int i = 0; i < 60; ++i)
+        html += QStringLiteral("<p>more filler %1</p>").arg(i);
+    html += QStringLiteral("<h2><a name=\"topic3\">Third topic</a></h2><p>Another zebra lives here.</p>");
+    for (int i = 0; i < 60; ++i)
+        html += QStringLiteral("<p>last filler %1</p>").arg(i);
+    html += QStringLiteral("</body></html>");
+    return html.toUtf8();
+}
+
+// The window HELP TOPICS opened for `owner`, as the user sees it.
+struct Viewer
+{
+    HelpViewer *window = nullptr;
+
+    explicit Viewer(QWidget &owner)
+        : window(owner.findChild<HelpViewer *>())
+    {}
+    QTextBrowser *pages() const { return window->findChild<QTextBrowser *>(QStringLiteral("helpPages")); }
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
+    QLineEdit *findEdit() const { return window->findChild<QLineEdit *>(QStringLiteral("helpFind")); }
+    QString status() const { return window->findChild<QLabel *>(QStringLiteral("helpStatus"))->text(); }
+    QString text() const { return pages()->toPlainText(); }
+
+    bool inView(int position) const
+    {
+        QTextCursor cursor(pages()->document());
+        cursor.setPosition(position);
+        return pages()->viewport()->rect().contains(pages()->cursorRect(cursor).center());
+    }
+    // The topic, "topicN", that the text at `position` belongs to.
+    QString topicAt(int position) const
+    {
+        QString topic;
+        for (QTextBlock block = pages()->document()->begin(); block.isValid() && block.position() <= position;
+             block = block.next()) {
+            const QStringList anchors = block.begin().fragment().charFormat().anchorNames();
+            if (!anchors.isEmpty())
+                topic = anchors.first();
+        }
+        return topic;
+    }
+    // Whether the reader sees the heading `heading` of a topic (not a link that names it).
+    bool seesHeading(const QString &heading) const
+    {
+        for (QTextBlock block = pages()->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text() == heading && !block.begin().fragment().charFormat().anchorNames().isEmpty())
+                return inView(block.position());
+        }
+        return false;
+    }
+    void clickLink(const QString &href) const
+    {
+        for (QTextBlock block = pages()->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().anchorHref() == href) {
+                    QTextCursor cursor(pages()->document());
+                    cursor.setPosition(it.fragment().position() + 1);
+                    const QPoint at = pages()->cursorRect(cursor).center();
+                    QTest::mouseClick(pages()->viewport(), Qt::LeftButton, {}, at);
+                    return;
+                }
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no link to ") + href));
+    }
+    void find(const QString &words) const
+    {
+        findEdit()->clear();
+        QTest::keyClicks(findEdit(), words);
+        QTest::keyClick(findEdit(), Qt::Key_Return);
+    }
+};
+
+// Every window of the program and every control on it, with its visibility.
+QStringList visibilityOf(TelkaroApplication &app)
+{
+    QStringList seen;
+    for (QWidget *window : {static_cast<QWidget *>(&app.mainWindow()), static_cast<QWidget *>(&app.resultsWindow()),
+             static_cast<QWidget *>(&app.infoWindow())}) {
+        seen.append(window->objectName() + QLatin1Char('=') + QString::number(window->isVisible()));
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (control->window() == window && !control->objectName().isEmpty())
+                seen.append(control->objectName() + QLatin1Char('=') + QString::number(control->isVisibleTo(window)));
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+class TestHelpEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void looksInTheWorkingDirectoryThenBesideTheProgram();
+    void findsTheHelpFileInAnyLetterCase_data();
+    void findsTheHelpFileInAnyLetterCase();
+    void foldersAreSearchedInTheirOrder();
+    void fallsBackToTheNextFolder();
+    void aDirectoryOfThatNameDoesNotCount();
+    void opensOnTopic1InAWindowOfItsOwn();
+    void followsALinkAndComesBack();
+    void contentsLeadsBackToTopic1();
+    void findsWordsInTheTopics_data();
+    void findsWordsInTheTopics();
+    void saysSoWhenTheHelpFileIsMissing();
+    void saysSoWhenTheHelpFileCannotBeRead();
+    void anUnknownTopicOpensAtTheBeginning();
+    void aSecondCallReusesTheWindowAndRereadsTheFile();
+    void aSecondCallStartsAfreshOnTopic1();
+    void changesNoWindowsVisibility_data();
+    void changesNoWindowsVisibility();
+    void theBuiltHelpFileOpensOnItsContents();
+    void everyLinkOfTheBuiltHelpFileLeadsToATopic();
+};
+
+void TestHelpEngine::looksInTheWorkingDirectoryThenBesideTheProgram()
+{
+    TempWorkDir dir;
+    const QStringList folders = help::helpFileFolders();
+    QCOMPARE(folders.size(), 3);
+    QCOMPARE(folders[0], dir.path());
+    QCOMPARE(folders[1], QCoreApplication::applicationDirPath());
+    QCOMPARE(folders[2], QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/telkaro"));
+}
+
+void TestHelpEngine::findsTheHelpFileInAnyLetterCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("upper case") << QStringLiteral("TELKARO.HLP");
+    QTest::newRow("lower case") << QStringLiteral("telkaro.hlp");
+    QTest::newRow("mixed case") << QStringLiteral("Telkaro.Hlp");
+}
+
+void TestHelpEngine::findsTheHelpFileInAnyLetterCase()
+{
+    QFETCH(QString, name);
+    TempWorkDir dir;
+    dir.writeFile(name, threeTopics(QStringLiteral("Found as ") + name));
+    QCOMPARE(help::findHelpFile(help::helpFileFolders()), dir.filePath(name));
+
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(viewer.window);
+    QVERIFY(viewer.seesHeading(QStringLiteral("Found as ") + name));
+}
+
+void TestHelpEngine::foldersAreSearchedInTheirOrder()
+{
+    TempWorkDir dir;
+    QTemporaryDir other;
+    dir.writeFile(QStringLiteral("telkaro.hlp"), threeTopics());
+    QFile copy(other.filePath(QStringLiteral("TELKARO.HLP")));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QCOMPARE(help::findHelpFile({other.path(), dir.path()}), other.filePath(QStringLiteral("TELKARO.HLP")));
+    QCOMPARE(help::findHelpFile({dir.path(), other.path()}), dir.filePath(QStringLiteral("telkaro.hlp")));
+}
+
+void TestHelpEngine::fallsBackToTheNextFolder()
+{
+    TempWorkDir dir;
+    QTemporaryDir besideProgram;
+    QFile file(besideProgram.filePath(QStringLiteral("TELKARO.HLP")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(threeTopics(QStringLiteral("Beside the program")));
+    file.close();
+
+    QWidget owner;
+    help::showTopicFrom(&owner, 1, {dir.path(), besideProgram.path()});
+    const Viewer viewer(owner);
+    QVERIFY(viewer.seesHeading(QStringLiteral("Beside the program")));
+}
+
+void TestHelpEngine::aDirectoryOfThatNameDoesNotCount()
+{
+    TempWorkDir dir;
+    QVERIFY(QDir().mkdir(QStringLiteral("telkaro.hlp")));
+    QCOMPARE(help::findHelpFile({dir.path()}), QString());
+}
+
+void TestHelpEngine::opensOnTopic1InAWindowOfItsOwn()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    QWidget owner;
+    owner.show();
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(viewer.window->isVisible());
+    QVERIFY(viewer.window->isWindow());
+    QVERIFY(!viewer.window->isModal());
+    QCOMPARE(viewer.window->windowTitle(), QStringLiteral("TELKARO Help"));
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
+    QVERIFY(!viewer.seesHeading(QStringLiteral("Third topic")));
+    QVERIFY(owner.isVisible());
+}
+
+void TestHelpEngine::followsALinkAndComesBack()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    QVERIFY(!viewer.button("helpBack")->isEnabled());
+
+    viewer.clickLink(QStringLiteral("#topic3"));
+    QVERIFY(viewer.seesHeading(QStringLiteral("Third topic")));
+    QVERIFY(!viewer.seesHeading(QStringLiteral("Contents")));
+
+    QVERIFY(viewer.button("helpBack")->isEnabled());
+    QTest::mouseClick(viewer.button("helpBack"), Qt::LeftButton);
+    QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
+    QVERIFY(!viewer.seesHeading(QStringLiteral("Third topic")));
+}
+
+void TestHelpEngine::contentsLeadsBackToTopic1()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    QWidget owner;
+    help::showTopic(&owner, 3);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    QVERIFY(viewer.seesHeading(QStringLiteral("Third topic")));
+    QTest::mouseClick(viewer.button("helpContents"), Qt::LeftButton);
+    QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
+}
+
+void TestHelpEngine::findsWordsInTheTopics_data()
+{
+    QTest::addColumn<QStringList>("searches");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("first match") << QStringList{"zebra"} << "zebra"
+                                 << "topic2"
+                                 << "";
+    QTest::newRow("letter case ignored") << QStringList{"ZEBRA"} << "zebra"
+                                         << "topic2"
+                                         << "";
+    QTest::newRow("next match") << QStringList{"zebra", "zebra"} << "zebra"
+                                << "topic3"
+                                << "";
+    QTest::newRow("round to the start") << QStringList{"zebra", "zebra", "zebra"} << "zebra"
+                                        << "topic2"
+                                        << "";
+    QTest::newRow("several words") << QStringList{"Another zebra"} << "Another zebra"
+                                   << "topic3"
+                                   << "";
+    QTest::newRow("not there") << QStringList{"giraffe"} << ""
+                               << "topic1"
+                               << "\"giraffe\" is not in the help.";
+}
+
+void TestHelpEngine::findsWordsInTheTopics()
+{
+    QFETCH(QStringList, searches);
+    QFETCH(QString, selected);
+    QFETCH(QString, topic);
+    QFETCH(QString, status);
+
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    for (const QString &words : searches)
+        viewer.find(words);
+
+    const QTextCursor match = viewer.pages()->textCursor();
+    QCOMPARE(match.selectedText(), selected);
+    QVERIFY(viewer.inView(match.position()));
+    QCOMPARE(viewer.topicAt(match.position()), topic);
+    QCOMPARE(viewer.status(), status);
+}
+
+void TestHelpEngine::saysSoWhenTheHelpFileIsMissing()
+{
+    TempWorkDir dir;
+    QVERIFY2(help::findHelpFile(help::helpFileFolders()).isEmpty(), "a help file lies where this test expects none");
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(viewer.window->isVisible());
+    QVERIFY(viewer.text().contains(QStringLiteral("Help is not available")));
+    QVERIFY(viewer.text().contains(QStringLiteral("TELKARO.HLP could not be found")));
+    for (const QString &folder : help::helpFileFolders())
+        QVERIFY2(viewer.text().contains(folder), qPrintable(folder));
+    QVERIFY(!viewer.button("helpContents")->isEnabled());
+}
+
+void TestHelpEngine::saysSoWhenTheHelpFileCannotBeRead()
+{
+    TempWorkDir dir;
+    FaultScope scope;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    faults::inject(FileOp::Open, io::code::AccessDenied);
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(viewer.text().contains(QStringLiteral("was found but could not be read")));
+    QVERIFY(viewer.text().contains(dir.filePath(QStringLiteral("TELKARO.HLP"))));
+    QVERIFY(!viewer.text().contains(QStringLiteral("Contents")));
+}
+
+void TestHelpEngine::anUnknownTopicOpensAtTheBeginning()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    QWidget owner;
+    help::showTopic(&owner, 99);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
+    QCOMPARE(viewer.status(), QStringLiteral("This help file has no topic 99; it opens at its beginning."));
+}
+
+void TestHelpEngine::aSecondCallReusesTheWindowAndRereadsTheFile()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics(QStringLiteral("First edition")));
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    Viewer(owner).window->close();
+
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics(QStringLiteral("Second edition")));
+    help::showTopic(&owner, 1);
+    QCOMPARE(owner.findChildren<HelpViewer *>().size(), 1);
+    const Viewer viewer(owner);
+    QVERIFY(viewer.window->isVisible());
+    QVERIFY(viewer.text().contains(QStringLiteral("Second edition")));
+    QVERIFY(!viewer.text().contains(QStringLiteral("First edition")));
+}
+
+void TestHelpEngine::aSecondCallStartsAfreshOnTopic1()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    viewer.clickLink(QStringLiteral("#topic3"));
+    viewer.find(QStringLiteral("zebra"));
+
+    help::showTopic(&owner, 1);
+    QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
+    QVERIFY(!viewer.button("helpBack")->isEnabled());
+}
+
+void TestHelpEngine::changesNoWindowsVisibility_data()
+{
+    QTest::addColumn<bool>("helpFilePresent");
+    QTest::newRow("help file present") << true;
+    QTest::newRow("help file missing") << false;
+}
+
+void TestHelpEngine::changesNoWindowsVisibility()
+{
+    QFETCH(bool, helpFilePresent);
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    TelkaroApplication app;
+    QVERIFY(app.start({}));
+    if (helpFilePresent)
+        dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
+    const QStringList before = visibilityOf(app);
+
+    help::showTopic(&app.mainWindow(), 1);
+    QVERIFY(Viewer(app.mainWindow()).window->isVisible());
+    QCOMPARE(visibilityOf(app), before);
+    QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("karvo.tkr"));
+    QCOMPARE(boxes.asked().size(), 1); // the start-up notice only
+}
+
+void TestHelpEngine::theBuiltHelpFileOpensOnItsContents()
+{
+    TempWorkDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(TELKARO_BUILT_HELP_FILE), dir.filePath(QStringLiteral("TELKARO.HLP"))));
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    QVERIFY(viewer.seesHeading(QStringLiteral("TELKARO Help")));
+    QCOMPARE(viewer.status(), QString());
+
+    viewer.clickLink(QStringLiteral("#topic3"));
+    QVERIFY(viewer.seesHeading(QStringLiteral("Searching for entries")));
+}
+
+void TestHelpEngine::everyLinkOfTheBuiltHelpFileLeadsToATopic()
+{
+    const std::optional<QString> page = help::readHelpFile(QStringLiteral(TELKARO_BUILT_HELP_FILE));
+    QVERIFY(page);
+    QTextDocument document;
+    document.setHtml(*page);
+    QStringList anchors;
+    QStringList links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            anchors += it.fragment().charFormat().anchorNames();
+            const QString href = it.fragment().charFormat().anchorHref();
+            if (!href.isEmpty())
+                links.append(href);
+        }
+    }
+    QVERIFY(anchors.contains(help::topicAnchor(1)));
+    QVERIFY(links.size() > 12);
+    for (const QString &link : links) {
+        QVERIFY2(link.startsWith(QLatin1Char('#')), qPrintable(link));
+        QVERIFY2(anchors.contains(link.mid(1)), qPrintable(link));
+    }
+}
+
+QTEST_MAIN(TestHelpEngine)
+#include "test_helpengine.moc"

@@ -1,0 +1,323 @@
+#include "support/ResultsSession.h"
+
+#include "gui/Commands.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/results/ResultsWindow.h"
+#include "platform/IoStatus.h"
+#include "support/RecordFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const char *const kEdits[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
+const QStringList kEmptyRow = {"", "", "", "", ""};
+
+QList<EntryRecord> threeEntries()
+{
+    return {entry("ANNA", "BERG", "555-1", "555-2", "friend"), entry("BO", "CARLSSON", "", "7", ""),
+        entry("CID", "DAHL", "1", "", "last")};
+}
+
+QStringList editorTexts(ResultsSession &session)
+{
+    QStringList texts;
+    for (const char *name : kEdits)
+        texts.append(session.edit(name)->text());
+    return texts;
+}
+
+// EDIT on a grid row, the five boxes typed over, DONE.
+void editRow(ResultsSession &session, int gridRow, const QStringList &texts)
+{
+    session.clickRow(gridRow);
+    session.click("Button3");
+    for (int i = 0; i < 5; ++i)
+        session.retype(kEdits[i], texts[i]);
+    session.click("Button4");
+}
+
+void verifyListView(ResultsSession &session)
+{
+    QVERIFY(!session.isShown("GroupBox1"));
+    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
+        QVERIFY2(session.isShown(name), name);
+}
+
+// The record DONE writes: the row's record with the new texts, each cut to its field.
+EntryRecord edited(EntryRecord record, const QStringList &texts)
+{
+    for (int i = 0; i < 5; ++i)
+        record.setText(kAllFields[i], texts[i]);
+    return record;
+}
+
+} // namespace
+
+class TestEntryEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editRefusesTheSampleFile();
+    void editOpensTheEditorOnTheCurrentRow_data();
+    void editOpensTheEditorOnTheCurrentRow();
+    void doneOnTheAddRowAppendsAndTheRowKeepsTheNewNumber();
+    void doneOverwritesExactlyItsRecord();
+    void emptyDoneAppendsANamelessRecord();
+    void blankedNameMakesTheRecordNameless();
+    void doneWithoutChangesRewritesAndRaisesTheFlag();
+    void longValuesAreCutInTheFileAndWholeInTheGrid_data();
+    void longValuesAreCutInTheFileAndWholeInTheGrid();
+    void failedOpeningShowsTheErrorAndEndsTheProgram_data();
+    void failedOpeningShowsTheErrorAndEndsTheProgram();
+    void failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts_data();
+    void failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts();
+};
+
+void TestEntryEditing::editRefusesTheSampleFile()
+{
+    ResultsSession session;
+    writeDirectoryFile(QStringLiteral("karvo.tkr"), {entry("KARVO", "ZIDUZOD")});
+    session.main().setCurrentFile(QStringLiteral("karvo.tkr"));
+    session.searchAll();
+    session.click("Button3");
+
+    QCOMPARE(session.boxes().asked().size(), 1);
+    const boxes::Request &box = session.boxes().asked().first();
+    QCOMPARE(box.kind, boxes::Kind::Information);
+    QCOMPARE(box.buttons, boxes::Buttons::Ok);
+    QCOMPARE(box.caption, QStringLiteral("Information"));
+    QCOMPARE(box.text, QStringLiteral("You cannot edit this file. Please open another file or create a new file"));
+    verifyListView(session);
+    QCOMPARE(editorTexts(session), QStringList({"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"}));
+}
+
+void TestEntryEditing::editOpensTheEditorOnTheCurrentRow_data()
+{
+    QTest::addColumn<int>("gridRow");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("first entry") << 1 << QStringList({"ANNA", "BERG", "555-1", "555-2", "friend"});
+    QTest::newRow("last entry") << 3 << QStringList({"CID", "DAHL", "1", "", "last"});
+    QTest::newRow("add row") << 4 << kEmptyRow;
+}
+
+void TestEntryEditing::editOpensTheEditorOnTheCurrentRow()
+{
+    QFETCH(int, gridRow);
+    QFETCH(QStringList, texts);
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QVERIFY(QTest::qWaitForWindowActive(&session.results()));
+    session.clickRow(gridRow);
+    session.click("Button3");
+
+    QVERIFY(session.isShown("GroupBox1"));
+    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
+        QVERIFY2(!session.isShown(name), name);
+    QCOMPARE(editorTexts(session), texts);
+    QCOMPARE(QApplication::focusWidget(), session.edit("Edit1"));
+    QVERIFY(session.boxes().asked().isEmpty());
+}
+
+void TestEntryEditing::doneOnTheAddRowAppendsAndTheRowKeepsTheNewNumber()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    const QStringList added = {"DORA", "EK", "12", "34", "new one"};
+    editRow(session, 4, added);
+
+    QList<EntryRecord> expected = threeEntries();
+    expected.append(edited(EntryRecord(), added));
+    QCOMPARE(session.dir().readFile(ResultsSession::kFile), bytesOf(expected));
+    QCOMPARE(session.gridRow(4), added);
+    QCOMPARE(session.recordNumber(4), std::optional<qint64>(3));
+    QCOMPARE(session.gridRowCount(), 5); // no row is added
+    QCOMPARE(session.main().changedFlag(), QStringLiteral("T"));
+    verifyListView(session);
+
+    // The row now stands for record 3: a second DONE changes it instead of appending a copy.
+    const QStringList changed = {"DORA", "EKLUND", "12", "34", "changed"};
+    editRow(session, 4, changed);
+    expected[3] = edited(expected[3], changed);
+    QCOMPARE(session.dir().readFile(ResultsSession::kFile), bytesOf(expected));
+    QCOMPARE(session.gridRow(4), changed);
+    QVERIFY(session.boxes().asked().isEmpty());
+}
+
+void TestEntryEditing::doneOverwritesExactlyItsRecord()
+{
+    // Left-overs after each value belong to the records; none of them may change.
+    QList<EntryRecord> records = threeEntries();
+    for (EntryRecord &record : records) {
+        record.setText(Field::Comments, QString(50, QLatin1Char('#')));
+        record.setText(Field::Comments, QStringLiteral("c"));
+    }
+    ResultsSession session(records);
+    const QByteArray before = session.dir().readFile(ResultsSession::kFile);
+    session.searchAll();
+    const QStringList texts = {"BO", "CARLSSON", "555-9", "7", "moved"};
+    editRow(session, 2, texts);
+
+    QByteArray expected = before;
+    const EntryRecord second = edited(records[1], texts);
+    expected.replace(135, 135, QByteArray(second.raw(), EntryRecord::kSize));
+    QCOMPARE(session.dir().readFile(ResultsSession::kFile), expected);
+    QCOMPARE(session.gridRow(2), texts);
+    QCOMPARE(session.gridRow(1), QStringList({"ANNA", "BERG", "555-1", "555-2", "c"}));
+    QCOMPARE(session.recordNumber(2), std::optional<qint64>(1));
+}
+
+void TestEntryEditing::emptyDoneAppendsANamelessRecord()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    session.clickRow(4);
+    session.click("Button3");
+    session.click("Button4");
+
+    const QList<EntryRecord> onDisk = readDirectoryFile(ResultsSession::kFile);
+    QCOMPARE(onDisk.size(), 4);
+    QVERIFY(onDisk[3].isNameless());
+    for (Field field : kAllFields)
+        QCOMPARE(onDisk[3].text(field), QString());
+    QCOMPARE(onDisk.mid(0, 3), threeEntries());
+    QCOMPARE(session.gridRow(4), kEmptyRow);
+    QCOMPARE(session.recordNumber(4), std::optional<qint64>(3));
+}
+
+void TestEntryEditing::blankedNameMakesTheRecordNameless()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    editRow(session, 1, {"", "BERG", "555-1", "555-2", "friend"});
+    const QList<EntryRecord> onDisk = readDirectoryFile(ResultsSession::kFile);
+    QCOMPARE(onDisk.size(), 3);
+    QVERIFY(onDisk[0].isNameless());
+    QCOMPARE(onDisk[0].text(Field::Surname), QStringLiteral("BERG"));
+    QCOMPARE(onDisk.mid(1), threeEntries().mid(1));
+}
+
+void TestEntryEditing::doneWithoutChangesRewritesAndRaisesTheFlag()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QCOMPARE(session.main().changedFlag(), QStringLiteral("Edit2"));
+    session.clickRow(3);
+    session.click("Button3");
+    // The unchanged entry is still written: a failing write shows it.
+    faults::inject(FileOp::Write, io::code::DiskFull);
+    session.click("Button4");
+    QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("Disk full.")});
+    QCOMPARE(session.main().changedFlag(), QStringLiteral("T"));
+
+    session.boxes().clear();
+    session.click("Button3");
+    session.click("Button4");
+    QVERIFY(session.boxes().asked().isEmpty());
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
+}
+
+void TestEntryEditing::longValuesAreCutInTheFileAndWholeInTheGrid_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("length");
+    QTest::newRow("NAME of 25") << int(Field::Name) << 25;
+    QTest::newRow("SURNAME of 21") << int(Field::Surname) << 21;
+    QTest::newRow("PHONE2 of 20") << int(Field::Phone2) << 20;
+    QTest::newRow("COMMENTS of 55") << int(Field::Comments) << 55;
+    QTest::newRow("COMMENTS of 50") << int(Field::Comments) << 50;
+}
+
+void TestEntryEditing::longValuesAreCutInTheFileAndWholeInTheGrid()
+{
+    QFETCH(int, field);
+    QFETCH(int, length);
+    QString value;
+    for (int i = 0; i < length; ++i)
+        value.append(QChar(u'a' + i % 26));
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QStringList texts = {"NEW", "ENTRY", "1", "2", "3"};
+    texts[field] = value;
+    editRow(session, 4, texts);
+
+    const QList<EntryRecord> onDisk = readDirectoryFile(ResultsSession::kFile);
+    QCOMPARE(onDisk.size(), 4);
+    QCOMPARE(onDisk[3].text(Field(field)), value.left(EntryRecord::capacity(Field(field))));
+    QCOMPARE(session.gridRow(4), texts);
+}
+
+void TestEntryEditing::failedOpeningShowsTheErrorAndEndsTheProgram_data()
+{
+    QTest::addColumn<int>("failingOp"); // -1: the file is gone
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file missing") << -1 << QStringLiteral("File not found.");
+    QTest::newRow("file locked") << int(FileOp::Open) << QStringLiteral("File access denied.");
+    QTest::newRow("seek fails") << int(FileOp::Seek) << QStringLiteral("I/O error 103.");
+}
+
+void TestEntryEditing::failedOpeningShowsTheErrorAndEndsTheProgram()
+{
+    QFETCH(int, failingOp);
+    QFETCH(QString, message);
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    session.clickRow(2);
+    session.click("Button3");
+    session.retype("Edit1", QStringLiteral("CHANGED"));
+    if (failingOp < 0)
+        QVERIFY(QFile::remove(ResultsSession::kFile));
+    else
+        faults::inject(FileOp(failingOp), failingOp == int(FileOp::Open) ? io::code::AccessDenied : io::code::NotOpen);
+    session.click("Button4");
+
+    QCOMPARE(session.boxes().errors(), QStringList{message});
+    QVERIFY(commands::endRequested());
+    QCOMPARE(session.main().changedFlag(), QStringLiteral("T"));
+    verifyListView(session);
+    QCOMPARE(session.gridRow(2), QStringList({"BO", "CARLSSON", "", "7", ""}));
+    if (failingOp >= 0)
+        QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
+    commands::resetEndRequest();
+}
+
+void TestEntryEditing::failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts_data()
+{
+    QTest::addColumn<int>("failingOp");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("write") << int(FileOp::Write) << 0 << io::code::DiskFull << QStringLiteral("Disk full.");
+    QTest::newRow("close") << int(FileOp::Close) << 0 << io::code::NotOpen << QStringLiteral("I/O error 103.");
+    QTest::newRow("append seek") << int(FileOp::Seek) << 1 << 131 << QStringLiteral("I/O error 131.");
+}
+
+void TestEntryEditing::failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts()
+{
+    QFETCH(int, failingOp);
+    QFETCH(int, skip);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    faults::inject(FileOp(failingOp), code, skip);
+    editRow(session, 4, {"DORA", "EK", "", "", ""});
+
+    QCOMPARE(session.boxes().errors(), QStringList{message});
+    QVERIFY(!commands::endRequested());
+    QCOMPARE(session.main().changedFlag(), QStringLiteral("T"));
+    verifyListView(session);
+    QCOMPARE(session.gridRow(4), kEmptyRow);
+    QCOMPARE(session.recordNumber(4), std::nullopt);
+    if (failingOp != int(FileOp::Close))
+        QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries()); // record 0 included
+}
+
+QTEST_MAIN(TestEntryEditing)
+#include "test_entryediting.moc"

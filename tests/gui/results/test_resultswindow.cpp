@@ -1,0 +1,374 @@
+#include "support/ResultsSession.h"
+
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/results/ResultsWindow.h"
+#include "support/RecordFixture.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const QStringList kHeadings = {"NAME", "SURNAME", "PHONE1", "PHONE2", "COMMENTS"};
+const QStringList kEmptyRow = {"", "", "", "", ""};
+
+QList<EntryRecord> threeEntries()
+{
+    return {entry("ANNA", "BERG", "555-1", "555-2", "friend"), entry(" lo ", "ng ", "", "", ""),
+        entry("ZED", "ZULU", "9", "", "last")};
+}
+
+QStringList fieldsOf(const EntryRecord &record)
+{
+    QStringList texts;
+    for (Field field : kAllFields)
+        texts.append(record.text(field));
+    return texts;
+}
+
+QString textOf(QWidget *widget)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text();
+    if (auto *box = qobject_cast<QGroupBox *>(widget))
+        return box->title();
+    if (auto *rich = qobject_cast<QTextEdit *>(widget))
+        return rich->toPlainText();
+    return {};
+}
+
+} // namespace
+
+class TestResultsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowPlacement();
+    void controls_data();
+    void controls();
+    void tabOrder();
+    void gridShape();
+    void gridLayoutAfterSearch_data();
+    void gridLayoutAfterSearch();
+    void secondSearchWithFewerMatchesLeavesNoOldRow();
+    void recordNumbersStayWhole_data();
+    void recordNumbersStayWhole();
+    void currentRowIsAnEntryRowNeverTheHeading();
+    void printStaysHiddenUntilAFinishedSearch();
+    void activationHidesTheMainWindow();
+    void boxRaisedFromTheWindowBringsTheMainWindowBack();
+    void closingShowsTheMainWindowAndKeepsTheRows_data();
+    void closingShowsTheMainWindowAndKeepsTheRows();
+    void closingFromTheEntryEditorReturnsToTheList();
+    void searchReturnsAnOpenEditorToTheList();
+};
+
+void TestResultsWindow::windowPlacement()
+{
+    ResultsSession session;
+    ResultsWindow &window = session.results();
+    QCOMPARE(window.objectName(), QStringLiteral("Form2"));
+    QCOMPARE(window.pos(), QPoint(34, 118));
+    QCOMPARE(window.size(), QSize(578, 265));
+    QVERIFY(window.isWindow());
+    QCOMPARE(window.minimumSize(), QSize(0, 0)); // sizeable
+    QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QCOMPARE(window.windowTitle(), ResultsSession::kFile);
+    QVERIFY(!window.isVisible());
+}
+
+void TestResultsWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("shown");
+
+    const auto row
+        = [](const char *name, const char *kind, const char *parent, const QString &text, QRect geometry, bool shown) {
+              QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
+                                  << QString::fromLatin1(parent) << text << geometry << shown;
+          };
+    row("StringGrid1", "QTableView", "Form2", "", {24, 16, 537, 169}, true);
+    row("Label1", "QLabel", "Form2", "For extra info, double_click on selection", {368, 192, 187, 13}, true);
+    row("Button3", "QPushButton", "Form2", "EDIT", {128, 192, 49, 25}, true);
+    row("Button1", "QPushButton", "Form2", "PRINT", {216, 192, 57, 25}, false);
+    row("Button8", "QPushButton", "Form2", "BACK", {304, 192, 49, 25}, true);
+    row("Button2", "QPushButton", "Form2", "CLOSE TEXT", {176, 160, 75, 25}, false);
+    row("RichEdit1", "QTextEdit", "Form2", "", {80, 24, 329, 129}, false);
+    row("GroupBox1", "QGroupBox", "Form2", "EDIT RECORD", {88, 8, 321, 217}, false);
+    row("GroupBox2", "QGroupBox", "Form2", "GroupBox2", {72, 0, 353, 153}, false);
+    row("Label2", "QLabel", "GroupBox1", "NAME", {40, 24, 31, 17}, true);
+    row("SURNAME", "QLabel", "GroupBox1", "SURNAME", {40, 48, 54, 13}, true);
+    row("PHONE1", "QLabel", "GroupBox1", "PHONE1", {40, 80, 44, 13}, true);
+    row("PHONE2", "QLabel", "GroupBox1", "PHONE2", {40, 112, 44, 13}, true);
+    row("COMMENTS", "QLabel", "GroupBox1", "COMMENTS", {40, 144, 62, 13}, true);
+    row("Edit1", "QLineEdit", "GroupBox1", "Edit1", {104, 16, 137, 21}, true);
+    row("Edit2", "QLineEdit", "GroupBox1", "Edit2", {104, 48, 137, 21}, true);
+    row("Edit3", "QLineEdit", "GroupBox1", "Edit3", {104, 80, 137, 21}, true);
+    row("Edit4", "QLineEdit", "GroupBox1", "Edit4", {104, 112, 137, 21}, true);
+    row("Edit5", "QLineEdit", "GroupBox1", "Edit5", {104, 144, 193, 21}, true);
+    row("Button4", "QPushButton", "GroupBox1", "DONE", {200, 184, 89, 25}, true);
+    row("Button5", "QPushButton", "GroupBox1", "ADD/EDIT EXTRA TEXT", {40, 184, 137, 25}, true);
+    row("RichEdit2", "QTextEdit", "GroupBox2", "RichEdit2", {8, 24, 337, 89}, true);
+    // "&&" is how a button shows one ampersand: the caption reads SAVE & EXIT.
+    row("Button6", "QPushButton", "GroupBox2", "SAVE && EXIT", {56, 128, 65, 25}, true);
+    row("Button7", "QPushButton", "GroupBox2", "CANCEL && EXIT", {184, 128, 81, 25}, true);
+}
+
+void TestResultsWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, parentName);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, shown);
+
+    ResultsSession session;
+    const QList<QWidget *> found = session.results().findChildren<QWidget *>(name);
+    QCOMPARE(found.size(), 1);
+    QWidget *control = found.first();
+    QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    if (qobject_cast<QLabel *>(control)) {
+        // A label starts at its design point and grows where the font needs more room.
+        QCOMPARE(control->pos(), geometry.topLeft());
+        QVERIFY(control->width() >= geometry.width() && control->height() >= geometry.height());
+        QVERIFY(control->width() >= control->sizeHint().width());
+        QVERIFY(control->height() >= control->sizeHint().height());
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+    }
+    QCOMPARE(!control->isHidden(), shown);
+    if (!text.isNull())
+        QCOMPARE(textOf(control), text);
+}
+
+void TestResultsWindow::tabOrder()
+{
+    ResultsSession session;
+    QWidget *start = session.grid();
+    QStringList order;
+    QWidget *widget = start;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    const QStringList expected = {"StringGrid1", "Button2", "Button1", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
+        "Edit5", "Button4", "Button5", "RichEdit2", "Button6", "Button7", "RichEdit1", "Button8"};
+    QCOMPARE(order, expected);
+}
+
+void TestResultsWindow::gridShape()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QTableView *grid = session.grid();
+    QCOMPARE(grid->model()->columnCount(), 5);
+    const QList<int> widths = {85, 87, 88, 90, 170};
+    for (int column = 0; column < 5; ++column)
+        QCOMPARE(grid->columnWidth(column), widths[column]);
+    QCOMPARE(grid->horizontalHeader()->height(), 24);
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        QCOMPARE(grid->rowHeight(row), 24);
+    QCOMPARE(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(!grid->verticalHeader()->isVisible()); // no fixed column
+    QVERIFY(grid->showGrid());
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void TestResultsWindow::gridLayoutAfterSearch_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::newRow("no match") << 0;
+    QTest::newRow("one match") << 1;
+    QTest::newRow("three matches") << 3;
+}
+
+void TestResultsWindow::gridLayoutAfterSearch()
+{
+    QFETCH(int, entries);
+    const QList<EntryRecord> records = threeEntries().mid(0, entries);
+    ResultsSession session(records);
+    session.searchAll();
+
+    QCOMPARE(session.gridRowCount(), entries + 2);
+    QCOMPARE(session.gridRow(0), kHeadings);
+    for (int i = 0; i < entries; ++i) {
+        QCOMPARE(session.gridRow(i + 1), fieldsOf(records[i])); // untrimmed, as stored
+        QCOMPARE(session.recordNumber(i + 1), std::optional<qint64>(i));
+    }
+    QCOMPARE(session.gridRow(entries + 1), kEmptyRow);
+    QCOMPARE(session.recordNumber(entries + 1), std::nullopt);
+    QVERIFY(session.isShown("StringGrid1"));
+    QVERIFY(session.isShown("Button1"));
+    QVERIFY(session.results().isVisible());
+}
+
+void TestResultsWindow::secondSearchWithFewerMatchesLeavesNoOldRow()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    session.clickRow(3);
+    writeDirectoryFile(ResultsSession::kFile, {entry("ONLY", "ONE")});
+    session.searchAll();
+    QCOMPARE(session.gridRowCount(), 3);
+    QCOMPARE(session.gridRow(1), QStringList({"ONLY", "ONE", "", "", ""}));
+    QCOMPARE(session.gridRow(2), kEmptyRow);
+    QCOMPARE(session.recordNumber(2), std::nullopt);
+    QCOMPARE(session.currentGridRow(), 1);
+}
+
+void TestResultsWindow::recordNumbersStayWhole_data()
+{
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("first record") << qint64(0);
+    QTest::newRow("six digits") << qint64(999999);
+    QTest::newRow("seven digits") << qint64(1234567);
+    QTest::newRow("ten digits") << qint64(9876543210);
+}
+
+void TestResultsWindow::recordNumbersStayWhole()
+{
+    QFETCH(qint64, number);
+    ResultsSession session;
+    session.show({{number, entry("FAR", "AWAY")}});
+    QCOMPARE(session.recordNumber(1), std::optional<qint64>(number));
+    QCOMPARE(session.gridRow(1), QStringList({"FAR", "AWAY", "", "", ""}));
+}
+
+void TestResultsWindow::currentRowIsAnEntryRowNeverTheHeading()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QCOMPARE(session.currentGridRow(), 1);
+    session.clickRow(3);
+    QCOMPARE(session.currentGridRow(), 3);
+    QTableView *grid = session.grid();
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+    QCOMPARE(session.currentGridRow(), 3);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(session.currentGridRow(), 1);
+    QVERIFY(grid->selectionModel()->isRowSelected(0, {}));
+}
+
+void TestResultsWindow::printStaysHiddenUntilAFinishedSearch()
+{
+    ResultsSession session;
+    session.results().beginSearch();
+    QVERIFY(session.results().isVisible());
+    QVERIFY(!session.isShown("StringGrid1"));
+    QVERIFY(!session.isShown("Button1"));
+    session.results().showMatches({});
+    QVERIFY(session.isShown("StringGrid1"));
+    QVERIFY(session.isShown("Button1"));
+}
+
+void TestResultsWindow::activationHidesTheMainWindow()
+{
+    ResultsSession session;
+    QVERIFY(session.main().isVisible());
+    session.searchAll();
+    QVERIFY(QTest::qWaitForWindowActive(&session.results()));
+    QTRY_VERIFY(!session.main().isVisible());
+}
+
+void TestResultsWindow::boxRaisedFromTheWindowBringsTheMainWindowBack()
+{
+    ResultsSession session;
+    session.searchAll();
+    QVERIFY(QTest::qWaitForWindowActive(&session.results()));
+    QTRY_VERIFY(!session.main().isVisible());
+
+    // A box as the program raises it, modal over the results window, shown
+    // without its own event loop so the test can look while it is up.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("up"), QMessageBox::Ok,
+        &session.results());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QTRY_VERIFY(session.main().isVisible());
+    QTest::qWait(20);
+    QCOMPARE(QApplication::activeWindow(), &box); // showing the main window took nothing from the box
+
+    box.close();
+    // The platform gives the activation back to the box's owner.
+    session.results().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&session.results()));
+    QTRY_VERIFY(!session.main().isVisible());
+}
+
+void TestResultsWindow::closingShowsTheMainWindowAndKeepsTheRows_data()
+{
+    QTest::addColumn<bool>("byBack");
+    QTest::newRow("BACK") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestResultsWindow::closingShowsTheMainWindowAndKeepsTheRows()
+{
+    QFETCH(bool, byBack);
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QTRY_VERIFY(!session.main().isVisible());
+    if (byBack)
+        session.click("Button8");
+    else
+        session.results().close();
+    QVERIFY(!session.results().isVisible());
+    QTRY_VERIFY(session.main().isVisible());
+    QCOMPARE(session.gridRowCount(), 5);
+    QCOMPARE(session.gridRow(3), fieldsOf(threeEntries()[2]));
+}
+
+void TestResultsWindow::closingFromTheEntryEditorReturnsToTheList()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    session.click("Button3");
+    QVERIFY(session.isShown("GroupBox1"));
+    session.results().close();
+    QVERIFY(!session.isShown("GroupBox1"));
+    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
+        QVERIFY2(session.isShown(name), name);
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries()); // closing writes nothing
+}
+
+void TestResultsWindow::searchReturnsAnOpenEditorToTheList()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    session.clickRow(2);
+    session.click("Button3");
+    QVERIFY(session.isShown("GroupBox1"));
+    session.searchAll();
+    QVERIFY(!session.isShown("GroupBox1"));
+    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
+        QVERIFY2(session.isShown(name), name);
+    QCOMPARE(session.currentGridRow(), 1);
+}
+
+QTEST_MAIN(TestResultsWindow)
+#include "test_resultswindow.moc"

@@ -1,0 +1,231 @@
+// Pictures of TELKARO's windows for the README and for checking by eye that
+// every caption fits: telkaro-screenshots <output folder>.
+//
+// The program runs in a temporary working directory with a few made-up
+// entries and one extra text; the tool clicks and types its way through the
+// windows as a user would, every message box answered Yes, and saves each
+// window as it stands with QWidget::grab().
+#include "core/ExtraTextName.h"
+#include "gui/Application.h"
+#include "gui/help/HelpViewer.h"
+#include "gui/info/InfoWindow.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/results/ResultsWindow.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "support/MainWindowDriver.h"
+#include "support/RecordFixture.h"
+#include "support/TempWorkDir.h"
+#include "text/Rtf.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+#include <cstdio>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const QString kDirectoryFile = QStringLiteral("friends.tkr");
+
+void writeSampleFolder()
+{
+    writeDirectoryFile(kDirectoryFile,
+        {
+            entry(QStringLiteral("ANNA"), QStringLiteral("BERG"), QStringLiteral("555-0101"),
+                QStringLiteral("555-0191"), QStringLiteral("neighbour, has a spare key")),
+            entry(QStringLiteral("OLE"), QStringLiteral("BECK"), QStringLiteral("555-0102"), QString(),
+                QStringLiteral("choir on Thursdays")),
+            entry(QStringLiteral("MARTA"), QStringLiteral("BRANDT"), QStringLiteral("555-0103")),
+            entry(QStringLiteral("JONAS"), QStringLiteral("DAHL"), QStringLiteral("555-0104"),
+                QStringLiteral("555-0194"), QStringLiteral("plumber")),
+            entry(QStringLiteral("LIV"), QStringLiteral("EKMAN"), QStringLiteral("555-0105")),
+            entry(QStringLiteral("TOM"), QStringLiteral("BERGER"), QStringLiteral("555-0106"), QString(),
+                QStringLiteral("cousin")),
+        });
+    QTextDocument text;
+    text.setHtml(QStringLiteral("<p><b>Spare key</b> to our flat: in the blue box by her door.</p>"
+                                "<p><i>Birthday:</i> 14 March. Likes <u>jazz</u> and tulips.</p>"
+                                "<p>Call the second number after 18:00.</p>"));
+    QFile file(extraTextFileName(QStringLiteral("ANNA"), QStringLiteral("BERG")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf::save(text)) < 0)
+        qFatal("cannot write the extra text");
+    // HELP TOPICS finds its help file in the working directory.
+    if (!QFile::copy(QStringLiteral(TELKARO_BUILT_HELP_FILE), QStringLiteral("TELKARO.HLP")))
+        qFatal("cannot copy the help file");
+}
+
+bool fail(const char *why)
+{
+    std::fprintf(stderr, "telkaro-screenshots: %s\n", why);
+    return false;
+}
+
+// Drives the three windows by their controls' design names.
+class Tour
+{
+public:
+    Tour(TelkaroApplication &program, const QString &output)
+        : m_program(program)
+        , m_driver(program.mainWindow())
+        , m_output(output)
+    {}
+
+    bool run()
+    {
+        return searchPanel() && results() && viewer() && entryEditor() && textEditor() && filePanels() && info()
+            && help();
+    }
+
+private:
+    bool save(QWidget *window, const char *name)
+    {
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return fail(name);
+        QTest::qWait(100); // the last repaint of a click
+        const QString path = QDir(m_output).filePath(QLatin1String(name) + QStringLiteral(".png"));
+        if (!window->grab().save(path))
+            return fail(name);
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    }
+
+    MainWindow &main() { return m_program.mainWindow(); }
+    ResultsWindow &resultsWindow() { return m_program.resultsWindow(); }
+
+    template <typename Control> Control *resultsControl(const char *name)
+    {
+        return resultsWindow().findChild<Control *>(QLatin1String(name));
+    }
+
+    bool clickResultsButton(const char *name)
+    {
+        auto *button = resultsControl<QAbstractButton>(name);
+        if (!button || !button->isVisible())
+            return fail(name);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    bool clickLetters(const QString &letters)
+    {
+        auto *grid = m_driver.control<QTableWidget>(QStringLiteral("StringGrid1"));
+        for (const QChar letter : letters) {
+            const QList<QTableWidgetItem *> cells = grid->findItems(QString(letter), Qt::MatchExactly);
+            if (cells.isEmpty())
+                return fail("a letter is missing from the letter grid");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(cells.first()).center());
+        }
+        return true;
+    }
+
+    QPoint gridRowCentre(int row)
+    {
+        auto *grid = resultsControl<QTableView>("StringGrid1");
+        return grid->visualRect(grid->model()->index(row, 1)).center();
+    }
+
+    bool searchPanel()
+    {
+        return m_driver.perform(QStringLiteral("SEARCH")) && clickLetters(QStringLiteral("BE"))
+            && save(&main(), "main-search");
+    }
+
+    // BE by surname: BERG, BECK and BERGER, and the add row below them.
+    bool results()
+    {
+        if (!m_driver.perform(QStringLiteral("Button6")))
+            return false;
+        QTest::mouseClick(resultsControl<QTableView>("StringGrid1")->viewport(), Qt::LeftButton, {}, gridRowCentre(0));
+        return save(&resultsWindow(), "results");
+    }
+
+    bool viewer()
+    {
+        QTest::mouseDClick(resultsControl<QTableView>("StringGrid1")->viewport(), Qt::LeftButton, {}, gridRowCentre(0));
+        return save(&resultsWindow(), "extra-text-viewer") && clickResultsButton("Button2");
+    }
+
+    bool entryEditor() { return clickResultsButton("Button3") && save(&resultsWindow(), "entry-editor"); }
+
+    bool textEditor()
+    {
+        return clickResultsButton("Button5") && save(&resultsWindow(), "extra-text-editor")
+            && clickResultsButton("Button7") && resultsWindow().close();
+    }
+
+    bool filePanels()
+    {
+        if (!m_driver.perform(QStringLiteral("FILE1>OPEN1")) || !save(&main(), "main-open")
+            || !m_driver.performAll({QStringLiteral("Button5"), QStringLiteral("FILE1>NEW1")}))
+            return false;
+        auto *name = m_driver.control<QLineEdit>(QStringLiteral("MaskEdit2"));
+        QTest::keyClick(name, Qt::Key_Home);
+        QTest::keyClicks(name, QStringLiteral("family"));
+        return save(&main(), "main-new") && m_driver.perform(QStringLiteral("Button5"));
+    }
+
+    bool info()
+    {
+        InfoWindow &info = m_program.infoWindow();
+        auto *back = info.findChild<QAbstractButton *>(QStringLiteral("Button1"));
+        if (!m_driver.perform(QStringLiteral("HELP1>REAME1")) || !save(&info, "info-readme"))
+            return false;
+        QTest::mouseClick(back, Qt::LeftButton);
+        if (!m_driver.perform(QStringLiteral("HELP1>ABOUT1")) || !save(&info, "info-about"))
+            return false;
+        // A click in the scroll bar's trough, down to the two test machines side by side.
+        info.findChild<QTextEdit *>(QStringLiteral("RichEdit2"))
+            ->verticalScrollBar()
+            ->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        if (!save(&info, "info-about-machines"))
+            return false;
+        QTest::mouseClick(back, Qt::LeftButton);
+        return true;
+    }
+
+    bool help()
+    {
+        return m_driver.perform(QStringLiteral("HELP1>HELPTOPICS1")) && save(main().findChild<HelpViewer *>(), "help");
+    }
+
+    TelkaroApplication &m_program;
+    MainWindowDriver m_driver;
+    QString m_output;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: telkaro-screenshots <output folder>\n");
+        return 2;
+    }
+    const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (!QDir().mkpath(output)) {
+        fail("cannot make the output folder");
+        return 1;
+    }
+
+    TempWorkDir folder;
+    writeSampleFolder();
+    boxes::setHandler([](const boxes::Request &box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return true;
+    });
+    TelkaroApplication telkaro;
+    const bool done = telkaro.start({kDirectoryFile}) && Tour(telkaro, output).run();
+    boxes::setHandler({});
+    return done ? 0 : 1;
+}

@@ -1,0 +1,93 @@
+#include "gui/Application.h"
+#include "gui/info/InfoWindow.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/results/ResultsWindow.h"
+#include "platform/AppTitle.h"
+#include "platform/Faults.h"
+#include "platform/IoStatus.h"
+#include "support/BoxRecorder.h"
+#include "support/TempWorkDir.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithTheNoticeAndPublishesTheCurrentFile();
+    void failureToWriteTheSampleFileIsShownAndEndsStartup();
+    void windowsTakeTheirOuterPlaceAndSize_data();
+    void windowsTakeTheirOuterPlaceAndSize();
+};
+
+void TestApplication::startsWithTheNoticeAndPublishesTheCurrentFile()
+{
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    TelkaroApplication app;
+    QVERIFY(app.start({}));
+
+    QCOMPARE(boxes.asked().size(), 1);
+    QCOMPARE(boxes.asked().first().kind, boxes::Kind::Information);
+    QCOMPARE(boxes.asked().first().caption, QStringLiteral("Information"));
+    QVERIFY(boxes.asked().first().text.startsWith(QStringLiteral("TELKARO")));
+
+    QCOMPARE(app.mainWindow().objectName(), QStringLiteral("Form1"));
+    QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("karvo.tkr"));
+    QCOMPARE(app.resultsWindow().windowTitle(), QStringLiteral("karvo.tkr"));
+    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(QStringLiteral("Edit3"))->text(), QStringLiteral("tkr"));
+    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(), QStringLiteral("Edit2"));
+    QVERIFY(app.mainWindow().isVisible());
+    QVERIFY(!app.resultsWindow().isVisible());
+    QVERIFY(!app.infoWindow().isVisible());
+    QVERIFY(dir.hasFile(QStringLiteral("karvo.tkr")));
+    QCOMPARE(dir.readFile(QStringLiteral("telkaro.ini")).size(), 51);
+}
+
+void TestApplication::failureToWriteTheSampleFileIsShownAndEndsStartup()
+{
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    FaultScope faults;
+    faults::inject(FileOp::Create, io::code::AccessDenied);
+    TelkaroApplication app;
+    QVERIFY(!app.start({}));
+    QCOMPARE(boxes.errors(), QStringList{QStringLiteral("File access denied.")});
+    QCOMPARE(boxes.asked().last().caption, applicationTitle());
+    QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("Form1")); // nothing was published
+}
+
+void TestApplication::windowsTakeTheirOuterPlaceAndSize_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QRect>("outer");
+    QTest::newRow("main window") << "Form1" << QRect(126, 113, 339, 241);
+    QTest::newRow("results window") << "Form2" << QRect(34, 118, 578, 265);
+    QTest::newRow("information window") << "Form3" << QRect(119, 112, 435, 326);
+}
+
+void TestApplication::windowsTakeTheirOuterPlaceAndSize()
+{
+    QFETCH(QString, window);
+    QFETCH(QRect, outer);
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    TelkaroApplication app;
+    QVERIFY(app.start({}));
+    QWidget *widgets[] = {&app.mainWindow(), &app.resultsWindow(), &app.infoWindow()};
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() != window)
+            continue;
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QCOMPARE(widget->frameGeometry(), outer);
+    }
+}
+
+QTEST_MAIN(TestApplication)
+#include "test_application.moc"

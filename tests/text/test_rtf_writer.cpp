@@ -1,0 +1,305 @@
+#include "DocumentMarkup.h"
+#include "support/TempWorkDir.h"
+#include "text/Rtf.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+std::unique_ptr<QTextDocument> newDocument()
+{
+    auto document = std::make_unique<QTextDocument>();
+    useTestDefaultFont(*document);
+    return document;
+}
+
+std::unique_ptr<QTextDocument> fromHtml(const QString &html)
+{
+    auto document = newDocument();
+    document->setHtml(html);
+    return document;
+}
+
+std::unique_ptr<QTextDocument> reloaded(const QByteArray &rtf)
+{
+    auto document = newDocument();
+    rtf::load(rtf, *document);
+    return document;
+}
+
+void verifyRoundTrip(const QTextDocument &original)
+{
+    const QByteArray saved = rtf::save(original);
+    const auto copy = reloaded(saved);
+    QCOMPARE(documentMarkup(*copy), documentMarkup(original));
+    QCOMPARE(rtf::save(*copy), saved);
+}
+
+QString manyParagraphs()
+{
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral("line %1 é").arg(i);
+    return lines.join(u'\n');
+}
+
+// The format of the first character of the word, which must be in the text.
+QTextCharFormat formatOfWord(QTextDocument &document, const QString &word)
+{
+    QTextCursor cursor = document.find(word);
+    if (cursor.isNull())
+        return QTextCharFormat();
+    cursor.setPosition(cursor.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+} // namespace
+
+class TestRtfWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripOfText_data();
+    void roundTripOfText();
+    void roundTripOfFormatting_data();
+    void roundTripOfFormatting();
+    void emptyParagraphKeepsItsFormat();
+    void fontFamiliesSurvive();
+    void output_data();
+    void output();
+    void completeOutput_data();
+    void completeOutput();
+    void openedByLibreOffice();
+};
+
+void TestRtfWriter::roundTripOfText_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain text") << QStringLiteral("Hello, world");
+    QTest::newRow("accents") << QStringLiteral("é ü ß Ä ñ Ø");
+    QTest::newRow("euro sign") << QStringLiteral("5 € and 3 £");
+    QTest::newRow("Windows-1252 punctuation") << QStringLiteral("“quotes” – dash … ‰ Œ š Ÿ ™");
+    QTest::newRow("Greek") << QStringLiteral("Καλημέρα κόσμε");
+    QTest::newRow("Cyrillic") << QStringLiteral("Привет");
+    QTest::newRow("CJK") << QStringLiteral("電話帳");
+    QTest::newRow("emoji") << QStringLiteral("call 📞 now 😀");
+    QTest::newRow("question marks after unicode") << QStringLiteral("Ω? 電?? ?");
+    QTest::newRow("characters RTF escapes") << QStringLiteral(R"(a\b{c}d \par {\b x})");
+    QTest::newRow("tab") << QStringLiteral("a\tb\t");
+    QTest::newRow("line break") << QStringLiteral(u"a\u2028b");
+    QTest::newRow("blanks at both ends") << QStringLiteral("  x  ");
+    QTest::newRow("digits first") << QStringLiteral("2024");
+    QTest::newRow("non-breaking space and soft hyphen") << QStringLiteral(u"a\u00A0b\u00ADc");
+    QTest::newRow("empty document") << QString();
+    QTest::newRow("empty paragraphs") << QStringLiteral("a\n\n\nb");
+    QTest::newRow("empty first paragraph") << QStringLiteral("\na");
+    QTest::newRow("trailing empty paragraph") << QStringLiteral("a\n");
+    QTest::newRow("many paragraphs") << manyParagraphs();
+}
+
+void TestRtfWriter::roundTripOfText()
+{
+    QFETCH(QString, text);
+    const auto original = newDocument();
+    original->setPlainText(text);
+    QCOMPARE(reloaded(rtf::save(*original))->toRawText(), QString(text).replace(u'\n', QChar::ParagraphSeparator));
+    verifyRoundTrip(*original);
+}
+
+void TestRtfWriter::roundTripOfFormatting_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("markup"); // what the document holds before saving
+
+    QTest::newRow("bold") << QStringLiteral("<b>bold</b> plain") << QStringLiteral("[b|bold] plain");
+    QTest::newRow("italic") << QStringLiteral("x <i>italic</i>") << QStringLiteral("x [i|italic]");
+    QTest::newRow("underline") << QStringLiteral("<u>under</u>") << QStringLiteral("[u|under]");
+    QTest::newRow("strike-out") << QStringLiteral("<s>gone</s>") << QStringLiteral("[s|gone]");
+    QTest::newRow("font sizes") << QStringLiteral(
+        "<span style='font-size:20pt'>big</span> <span style='font-size:7.5pt'>small</span>")
+                                << QStringLiteral("[20pt|big] [7.5pt|small]");
+    QTest::newRow("colours") << QStringLiteral(
+        "<span style='color:#ff0000'>red</span> <span "
+        "style='color:#123456'>blue</span> <span style='color:#ff0000'>again</span>")
+                             << QStringLiteral("[#ff0000|red] [#123456|blue] [#ff0000|again]");
+    QTest::newRow("all attributes at once")
+        << QStringLiteral("<b><i><u><s><span style='font-size:14pt; color:#00ff00'>all</span></s></u></i></b>")
+        << QStringLiteral("[b,i,u,s,14pt,#00ff00|all]");
+    QTest::newRow("alignments") << QStringLiteral(
+        "<p align=center>c</p><p align=right>r</p><p align=justify>j</p><p>l</p>")
+                                << QStringLiteral("center:c\nright:r\njustify:j\nl");
+    QTest::newRow("formatted characters beyond ASCII")
+        << QStringLiteral("<b>é € Ω 📞 {}\\</b>") << QStringLiteral("[b|é € Ω 📞 {}\\]");
+    QTest::newRow("line break in bold") << QStringLiteral("<b>a<br>b</b>") << QStringLiteral("[b|a<br>b]");
+    QTest::newRow("mixed paragraphs") << QStringLiteral("<p align=center><b>Title</b></p><p>Text with <i>one</i> "
+                                                        "<span style='color:#0000ff'>blue</span> word</p>")
+                                      << QStringLiteral("center:[b|Title]\nText with [i|one] [#0000ff|blue] word");
+}
+
+void TestRtfWriter::roundTripOfFormatting()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, markup);
+    const auto original = fromHtml(html);
+    QCOMPARE(documentMarkup(*original), markup);
+    verifyRoundTrip(*original);
+}
+
+void TestRtfWriter::emptyParagraphKeepsItsFormat()
+{
+    const auto original = newDocument();
+    QTextCursor cursor(original.get());
+    cursor.insertText(QStringLiteral("a"));
+    QTextCharFormat big;
+    big.setFontPointSize(20);
+    big.setFontWeight(QFont::Bold);
+    cursor.insertBlock(QTextBlockFormat(), big);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("b"));
+    QCOMPARE(documentMarkup(*original), QStringLiteral("a\n[b,20pt|]\nb"));
+    verifyRoundTrip(*original);
+}
+
+void TestRtfWriter::fontFamiliesSurvive()
+{
+    const auto original = fromHtml(QStringLiteral("<span style=\"font-family:'Courier New'\">mono</span> plain "
+                                                  "<span style=\"font-family:'Caf\u00e9 Sans'\">cafe</span>"));
+    const auto copy = reloaded(rtf::save(*original));
+    QCOMPARE(formatOfWord(*copy, QStringLiteral("mono")).font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(formatOfWord(*copy, QStringLiteral("plain")).font().family(), QStringLiteral("TestDefault"));
+    QCOMPARE(formatOfWord(*copy, QStringLiteral("cafe")).font().family(), QStringLiteral("Café Sans"));
+}
+
+void TestRtfWriter::output_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QByteArrayList>("pieces"); // each must appear in the file
+
+    QTest::newRow("Windows-1252 letters as hex") << QStringLiteral("é ü") << QByteArrayList{R"(\'e9 \'fc)"};
+    QTest::newRow("euro sign as hex") << QStringLiteral("€") << QByteArrayList{R"(\'80)"};
+    QTest::newRow("Greek as unicode") << QStringLiteral("Ω") << QByteArrayList{R"(\u937?)", R"(\fs24 \u937?\par)"};
+    QTest::newRow("CJK as negative unicode") << QStringLiteral("電") << QByteArrayList{R"(\u-26885?)"};
+    QTest::newRow("emoji as surrogate pair") << QStringLiteral("📞") << QByteArrayList{R"(\u-10179?\u-8994?)"};
+    QTest::newRow("backslash and braces") << QStringLiteral("a\\b{c}") << QByteArrayList{R"( a\\b\{c\}\par)"};
+    QTest::newRow("tab") << QStringLiteral("<p style='white-space:pre'>a\tb</p>") << QByteArrayList{R"(a\tab b)"};
+    QTest::newRow("line break") << QStringLiteral("a<br>b") << QByteArrayList{R"(a\line b)"};
+    QTest::newRow("bold") << QStringLiteral("<b>x</b>") << QByteArrayList{R"(\plain\f0\fs24\b x)"};
+    QTest::newRow("italic, underline, strike-out")
+        << QStringLiteral("<i><u><s>x</s></u></i>") << QByteArrayList{R"(\plain\f0\fs24\i\ul\strike x)"};
+    QTest::newRow("size in half points") << QStringLiteral("<span style='font-size:10.5pt'>x</span>")
+                                         << QByteArrayList{R"(\fs21 x)"};
+    QTest::newRow("colour table") << QStringLiteral(
+        "<span style='color:#ff8000'>a</span>b<span "
+        "style='color:#0000ff'>c</span><span style='color:#ff8000'>d</span>")
+                                  << QByteArrayList{R"({\colortbl ;\red255\green128\blue0;\red0\green0\blue255;})",
+                                         R"(\cf1 a)", R"(\fs24 b)", R"(\cf2 c)", R"(\cf1 d)"};
+    QTest::newRow("alignments") << QStringLiteral("<p align=center>c</p><p align=right>r</p><p align=justify>j</p>")
+                                << QByteArrayList{R"(\pard\qc\plain)", R"(\pard\qr\plain)", R"(\pard\qj\plain)"};
+    QTest::newRow("font table in order of use")
+        << QStringLiteral("<span style=\"font-family:'Courier New'\">a</span>b")
+        << QByteArrayList{R"({\fonttbl{\f0\fnil\fcharset0 Courier New;}{\f1\fnil\fcharset0 TestDefault;}})",
+               R"(\f0\fs24 a\plain\f1\fs24 b)", R"(\deff0)"};
+    QTest::newRow("font name beyond ASCII") << QStringLiteral("<span style=\"font-family:'Caf\u00e9'\">a</span>")
+                                            << QByteArrayList{R"({\f0\fnil\fcharset0 Caf\'e9;})"};
+}
+
+void TestRtfWriter::output()
+{
+    QFETCH(QString, html);
+    QFETCH(QByteArrayList, pieces);
+    const QByteArray saved = rtf::save(*fromHtml(html));
+    for (const QByteArray &piece : pieces)
+        QVERIFY2(saved.contains(piece), saved.constData());
+}
+
+void TestRtfWriter::completeOutput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("rtf");
+
+    const QByteArray header = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 TestDefault;}}{\colortbl ;})"
+                              "\n";
+    QTest::newRow("empty document") << QString()
+                                    << header
+            + R"(\pard\plain\f0\fs24 \par)"
+              "\n}";
+    QTest::newRow("two paragraphs") << QStringLiteral("a\nb")
+                                    << header
+            + R"(\pard\plain\f0\fs24 a\par)"
+              "\n"
+              R"(\pard\plain\f0\fs24 b\par)"
+              "\n}";
+}
+
+void TestRtfWriter::completeOutput()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, rtf);
+    const auto document = newDocument();
+    document->setPlainText(text);
+    QCOMPARE(rtf::save(*document), rtf);
+}
+
+// What we save must open in a word processor with its text and formatting.
+// LibreOffice converts it to HTML, which QTextDocument reads back.
+void TestRtfWriter::openedByLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+
+    const auto document = newDocument();
+    document->setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 12));
+    document->setHtml(QStringLiteral("<p>Plain <b>bold</b> <i>italic</i> <u>under</u> <s>gone</s> "
+                                     "<span style='color:#ff0000'>red</span> é ü € Ω 電話</p>"
+                                     "<p align=center><span style='font-size:20pt'>big</span></p>"));
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("extra.rtf"), rtf::save(*document));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), dir.path());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    process.start(soffice,
+        {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+            QStringLiteral("-env:UserInstallation=")
+                + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+            QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), dir.path(),
+            dir.filePath(QStringLiteral("extra.rtf"))});
+    QVERIFY2(process.waitForFinished(240000), "soffice did not finish");
+    QVERIFY2(dir.hasFile(QStringLiteral("extra.html")), process.readAllStandardError().constData());
+
+    // LibreOffice writes strike-out as <strike>, which Qt knows as <s>.
+    const QString html = QString::fromUtf8(dir.readFile(QStringLiteral("extra.html")))
+                             .replace(QStringLiteral("<strike>"), QStringLiteral("<s>"))
+                             .replace(QStringLiteral("</strike>"), QStringLiteral("</s>"));
+    QTextDocument converted;
+    converted.setHtml(html);
+    QVERIFY2(converted.toPlainText().contains(QStringLiteral("Plain bold italic under gone red é ü € Ω 電話")),
+        qPrintable(converted.toPlainText()));
+    QVERIFY(!formatOfWord(converted, QStringLiteral("Plain")).font().bold());
+    QVERIFY(formatOfWord(converted, QStringLiteral("bold")).font().bold());
+    QVERIFY(formatOfWord(converted, QStringLiteral("italic")).font().italic());
+    QVERIFY(formatOfWord(converted, QStringLiteral("under")).font().underline());
+    QVERIFY(formatOfWord(converted, QStringLiteral("gone")).font().strikeOut());
+    QCOMPARE(formatOfWord(converted, QStringLiteral("red")).foreground().color(), QColor(255, 0, 0));
+    // Qt lets the <font size> that LibreOffice adds win over its font-size style.
+    QVERIFY2(html.contains(QRegularExpression(QStringLiteral("font-size: 20pt\"[^>]*>big<"))), qPrintable(html));
+    QCOMPARE(converted.find(QStringLiteral("big")).block().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        Qt::AlignHCenter);
+}
+
+QTEST_MAIN(TestRtfWriter)
+#include "test_rtf_writer.moc"

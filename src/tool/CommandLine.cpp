@@ -37,7 +37,8 @@ QString commandHelp(const ToolCommand &command)
             const QString flags = option.shortName.isEmpty()
                 ? QStringLiteral("--%1").arg(option.name)
                 : QStringLiteral("-%1, --%2").arg(option.shortName, option.name);
-            text += QStringLiteral("  %1 %2\n      %3\n").arg(flags, option.valueName, option.help);
+            const QString value = option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName;
+            text += QStringLiteral("  %1%2\n      %3\n").arg(flags, value, option.help);
         }
     }
     text += QStringLiteral("  -h, --help\n      show this help\n");
@@ -88,7 +89,11 @@ std::optional<QString> parse(const ToolCommand &command, QStringList words, Invo
         const ToolOption *option = findOption(command, word);
         if (!option)
             return QStringLiteral("unknown option '%1'").arg(word);
-        if (!value) {
+        if (option->valueName.isEmpty()) {
+            if (value)
+                return QStringLiteral("option '%1' takes no value").arg(word);
+            value = QString();
+        } else if (!value) {
             if (words.isEmpty())
                 return QStringLiteral("option '%1' needs a value (%2)").arg(word, option->valueName);
             value = words.takeFirst();

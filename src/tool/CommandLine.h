@@ -31,7 +31,7 @@ struct ToolOption
     QString name; // long name, without "--"
     QString shortName; // one letter, or empty
     QStringList choices; // the allowed values; empty when any value goes
-    QString valueName;
+    QString valueName; // empty for a flag, which takes no value
     QString help;
     bool required = false;
 };

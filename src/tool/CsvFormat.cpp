@@ -1,8 +1,9 @@
 #include "tool/CsvFormat.h"
 
+#include "tool/CsvColumns.h"
 #include "tool/Utf8Bytes.h"
 
-#include <QStringDecoder>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -41,8 +42,9 @@ void appendField(QByteArray &out, QByteArrayView value)
 class CsvParser
 {
 public:
-    explicit CsvParser(QStringView text)
+    CsvParser(QStringView text, QChar separator)
         : m_text(text)
+        , m_separator(separator)
     {}
 
     bool atEnd() const { return m_at >= m_text.size(); }
@@ -68,7 +70,7 @@ public:
             if (atEnd())
                 return fields;
             const QChar separator = m_text[m_at++];
-            if (separator == u',')
+            if (separator == m_separator)
                 continue;
             endLine(separator);
             return fields;
@@ -90,7 +92,7 @@ private:
         if (!atEnd() && m_text[m_at] == u'"')
             return quotedField();
         const qsizetype start = m_at;
-        while (!atEnd() && m_text[m_at] != u',' && !isLineBreak(m_text[m_at])) {
+        while (!atEnd() && m_text[m_at] != m_separator && !isLineBreak(m_text[m_at])) {
             if (m_text[m_at] == u'"')
                 return fail(QStringLiteral("a quote inside a field that does not start with one"));
             ++m_at;
@@ -118,7 +120,7 @@ private:
             }
             value.append(c);
         }
-        if (!atEnd() && m_text[m_at] != u',' && !isLineBreak(m_text[m_at]))
+        if (!atEnd() && m_text[m_at] != m_separator && !isLineBreak(m_text[m_at]))
             return fail(QStringLiteral("text after the closing quote of a field"));
         return value;
     }
@@ -130,6 +132,7 @@ private:
     }
 
     QStringView m_text;
+    QChar m_separator;
     qsizetype m_at = 0;
     int m_line = 1;
     QString m_error;
@@ -137,21 +140,182 @@ private:
 
 QString lineError(int line, const QString &what) { return QStringLiteral("line %1: %2").arg(line).arg(what); }
 
-// The position of each field's column, from the header row.
-std::optional<std::array<int, 5>> columnsOf(const QStringList &header)
+constexpr QChar kSeparators[] = {u',', u';', u'\t'};
+constexpr int kRowsBeforeHeader = 20;
+
+// The header row: the first row, among the first few, that names a column
+// for a name, read with the separator that recognises the most columns.
+struct Header
 {
-    std::array<int, 5> columns;
-    columns.fill(-1);
-    if (header.size() != int(columns.size()))
-        return std::nullopt;
-    for (int i = 0; i < header.size(); ++i) {
-        const auto field = std::find_if(kAllFields.begin(), kAllFields.end(),
-            [&](Field f) { return header[i].trimmed().compare(fieldKey(f), Qt::CaseInsensitive) == 0; });
-        if (field == kAllFields.end() || columns[static_cast<int>(*field)] >= 0)
-            return std::nullopt;
-        columns[static_cast<int>(*field)] = i;
+    QChar separator = u',';
+    int rowsBefore = 0;
+    int line = 1;
+    QStringList labels;
+    CsvColumns columns;
+};
+
+std::optional<Header> recognisedHeader(QStringView text)
+{
+    std::optional<Header> best;
+    for (const QChar separator : kSeparators) {
+        CsvParser parser(text, separator);
+        for (int row = 0; row < kRowsBeforeHeader && !parser.atEnd(); ++row) {
+            parser.skipBlankLines();
+            const int line = parser.line();
+            const std::optional<QStringList> labels = parser.nextRow();
+            if (!labels)
+                break;
+            const CsvColumns columns = columnsFromHeader(*labels);
+            if (!columns.hasName())
+                continue;
+            if (!best || columns.recognised() > best->columns.recognised())
+                best = Header{separator, row, line, *labels, columns};
+            break;
+        }
     }
-    return columns;
+    return best;
+}
+
+// The separator that the first line holds most of, outside quotes.
+QChar separatorOfFirstLine(QStringView text)
+{
+    int counts[3] = {};
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u'\n' || c == u'\r'))
+            break;
+        for (int i = 0; i < 3; ++i)
+            counts[i] += !quoted && c == kSeparators[i];
+    }
+    return kSeparators[std::max_element(counts, counts + 3) - counts];
+}
+
+std::optional<Header> givenHeader(QStringView text, const QStringList &roles, QString &error)
+{
+    Header header;
+    header.separator = separatorOfFirstLine(text);
+    CsvParser parser(text, header.separator);
+    const std::optional<QStringList> labels = parser.nextRow();
+    if (!labels) {
+        error = lineError(parser.line(), parser.error());
+        return std::nullopt;
+    }
+    header.labels = *labels;
+    const std::optional<CsvColumns> columns = columnsFromList(roles, *labels, error);
+    if (!columns)
+        return std::nullopt;
+    header.columns = *columns;
+    return header;
+}
+
+QString firstLine(QStringView text)
+{
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return (end < 0 ? text : text.first(end)).toString();
+}
+
+QString noNameColumn(QStringView text)
+{
+    return lineError(1,
+        QStringLiteral("no column for a name was found (the columns are: %1); "
+                       "--columns name,surname,phone1,... gives the mapping by hand")
+            .arg(firstLine(text)));
+}
+
+// Splits one cell of a phone column: Google puts several numbers of one
+// kind into one cell, separated by " ::: ".
+void addPhones(
+    QList<PhoneNumber> &phones, const QString &cell, const CsvColumn &column, const QStringList &row, int source)
+{
+    PhoneNumber phone;
+    phone.source = source;
+    phone.kind = column.kind;
+    phone.label = column.label.trimmed();
+    if (column.typeColumn >= 0) {
+        QString type = row.value(column.typeColumn).trimmed();
+        if (type.startsWith(QLatin1String("* "))) {
+            phone.preference = 1;
+            type = type.sliced(2);
+        }
+        const QString lower = type.toLower();
+        phone.kind = lower.contains(QLatin1String("fax"))                                      ? PhoneKind::Fax
+            : lower.contains(QLatin1String("mobile")) || lower.contains(QLatin1String("cell")) ? PhoneKind::Cell
+                                                                                               : PhoneKind::Voice;
+        if (!type.isEmpty())
+            phone.label = type;
+    }
+    for (const QString &number : cell.split(QStringLiteral(" ::: "))) {
+        phone.number = number;
+        phones.append(phone);
+    }
+}
+
+ReadEntry entryFromRow(const QStringList &row, const CsvColumns &columns)
+{
+    ReadEntry entry;
+    NameParts parts;
+    QString company;
+    QString companyWhat;
+    QList<PhoneNumber> phones;
+    FieldSources sources = kNoSources;
+    auto setFirst = [&](Field field, const QString &value) {
+        if (entry.texts[field].isEmpty())
+            entry.texts[field] = value;
+    };
+    const qsizetype count = std::min(row.size(), columns.columns.size());
+    for (int i = 0; i < count; ++i) {
+        const QString &value = row[i];
+        if (value.isEmpty())
+            continue;
+        const CsvColumn &column = columns.columns[i];
+        switch (column.role) {
+        case ColumnRole::Name:
+            if (parts.given.isEmpty())
+                parts.given = value;
+            break;
+        case ColumnRole::Surname:
+            if (parts.family.isEmpty())
+                parts.family = value;
+            break;
+        case ColumnRole::FullName:
+            if (parts.full.isEmpty()) {
+                parts.full = value;
+                parts.fullWhat = column.label.trimmed();
+            }
+            break;
+        case ColumnRole::Company:
+            if (company.isEmpty()) {
+                company = value;
+                companyWhat = column.label.trimmed();
+            }
+            break;
+        case ColumnRole::Phone1:
+            setFirst(Field::Phone1, value);
+            break;
+        case ColumnRole::Phone2:
+            setFirst(Field::Phone2, value);
+            break;
+        case ColumnRole::Comments:
+            setFirst(Field::Comments, value);
+            break;
+        case ColumnRole::Phone:
+            addPhones(phones, value, column, row, i);
+            break;
+        case ColumnRole::PhoneType:
+        case ColumnRole::Ignored:
+            break;
+        }
+    }
+    if (parts.full.trimmed().isEmpty()) {
+        parts.full = company;
+        parts.fullWhat = companyWhat;
+    }
+    chooseName(parts, entry.texts, sources, entry.notes);
+    if (!phones.isEmpty())
+        choosePhones(phones, entry.texts, sources, entry.notes);
+    return entry;
 }
 
 } // namespace
@@ -168,48 +332,55 @@ void CsvWriter::appendRow(QByteArray &out, const EntryRecord &record)
     out.append("\r\n", 2);
 }
 
-ReadResult CsvReader::read(const QByteArray &content)
+ReadResult CsvReader::read(const QByteArray &content, const FileEncoding &encoding, const QStringList &columns)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(content);
-    if (decoder.hasError())
-        return ReadResult::invalid(QStringLiteral("the file is not valid UTF-8 text"));
+    bool invalid = false;
+    const QString text = encoding.encoding.decode(QByteArrayView(content).sliced(encoding.byteOrderMark), &invalid);
     QStringView rest = text;
     if (rest.startsWith(QChar(0xFEFF)))
         rest = rest.sliced(1);
     if (rest.isEmpty())
         return ReadResult::invalid(QStringLiteral("the file is empty, a header row is expected"));
 
-    CsvParser parser(rest);
-    const std::optional<QStringList> header = parser.nextRow();
-    if (!header)
-        return ReadResult::invalid(lineError(parser.line(), parser.error()));
-    const std::optional<std::array<int, 5>> columns = columnsOf(*header);
-    if (!columns) {
-        return ReadResult::invalid(lineError(1,
-            QStringLiteral("the header row must name the columns name, surname, phone1, phone2, "
-                           "comments (it names: %1)")
-                .arg(header->join(QLatin1Char(',')))));
-    }
-
     ReadResult result;
+    if (!encoding.note.isEmpty())
+        result.notes.append(encoding.note);
+    if (invalid)
+        result.notes.append(QStringLiteral("bytes that are not %1 were read as U+FFFD").arg(encoding.encoding.name()));
+    QString error;
+    const std::optional<Header> header = columns.isEmpty() ? recognisedHeader(rest) : givenHeader(rest, columns, error);
+    if (!header)
+        return ReadResult::invalid(error.isEmpty() ? noNameColumn(rest) : error);
+    if (header->line > 1)
+        result.notes.append(
+            QStringLiteral("lines 1 to %1 come before the header row and are not imported").arg(header->line - 1));
+    if (const QStringList ignored = header->columns.ignoredLabels(); !ignored.isEmpty())
+        result.notes.append(QStringLiteral("columns not imported: %1").arg(ignored.join(QStringLiteral(", "))));
+
+    CsvParser parser(rest, header->separator);
+    for (int row = 0; row <= header->rowsBefore; ++row) {
+        parser.skipBlankLines();
+        parser.nextRow();
+    }
+    const qsizetype width = header->labels.size();
     for (parser.skipBlankLines(); !parser.atEnd(); parser.skipBlankLines()) {
         const int line = parser.line();
         const std::optional<QStringList> row = parser.nextRow();
         if (!row)
             return ReadResult::invalid(lineError(parser.line(), parser.error()));
-        if (row->size() != int(columns->size())) {
-            const QString count
-                = row->size() == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(row->size());
-            return ReadResult::invalid(
-                lineError(line, QStringLiteral("%1, but the header row has %2").arg(count).arg(columns->size())));
+        if (row->size() > width
+            && std::any_of(row->begin() + width, row->end(), [](const QString &field) { return !field.isEmpty(); })) {
+            result.notes.append(lineError(line,
+                QStringLiteral("%1 fields, but the header row has %2; the last %3 are not imported")
+                    .arg(row->size())
+                    .arg(width)
+                    .arg(row->size() - width)));
         }
-        EntryTexts entry;
-        for (const Field field : kAllFields)
-            entry[field] = row->at((*columns)[static_cast<int>(field)]);
-        result.entries.push_back(entry);
+        result.entries.push_back(entryFromRow(*row, header->columns));
     }
     return result;
 }
+
+ReadResult CsvReader::read(const QByteArray &content) { return read(content, *fileEncoding(content), {}); }
 
 } // namespace telkaro::tool

@@ -2,6 +2,7 @@
 
 #include "core/EntryRecord.h"
 #include "tool/EntryTexts.h"
+#include "tool/TextEncoding.h"
 
 #include <QByteArray>
 
@@ -19,13 +20,18 @@ public:
     static void appendRow(QByteArray &out, const EntryRecord &record);
 };
 
-// Reads CSV as RFC 4180 describes it, in UTF-8 (a leading byte-order mark is
-// skipped). The first row must name the five columns, in any order and any
-// letter case; every further row must have as many fields. Rows may end in
-// CRLF or LF, and the last one needs no line break.
+// Reads CSV as RFC 4180 describes it, with the header rows that address
+// books write (columnsFromHeader()), or with the columns given by hand
+// (columnsFromList()). The separator (comma, semicolon or tab) is the one
+// with which the header row is recognised; lines before the header row
+// (LinkedIn's notes) are skipped and told. Rows may end in CRLF or LF, and
+// the last one needs no line break; a row shorter than the header row is
+// filled with empty fields.
 class CsvReader
 {
 public:
+    static ReadResult read(const QByteArray &content, const FileEncoding &encoding, const QStringList &columns);
+    // In the encoding the bytes show (fileEncoding()), with the header's columns.
     static ReadResult read(const QByteArray &content);
 };
 

@@ -3,6 +3,7 @@
 #include "core/EntryRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -21,14 +22,23 @@ private:
     std::array<QString, 5> m_values;
 };
 
-// What a reader made of a whole input file: every entry, or the reason the
-// file is not valid (then no entry is to be used).
+// One entry that a reader found, with what of it the five texts do not hold.
+struct ReadEntry
+{
+    EntryTexts texts;
+    QStringList notes; // "2 more phone numbers not stored: ..."
+};
+
+// What a reader made of a whole input file: every entry and what was
+// skipped or assumed on the way, or the reason the file cannot be read at
+// all (then no entry is to be used).
 struct ReadResult
 {
-    std::vector<EntryTexts> entries;
-    QString error; // empty when the file was valid
+    std::vector<ReadEntry> entries;
+    QStringList notes; // about the file or a line of it: "line 7: ..., skipped"
+    QString error; // empty when the file was read
 
-    static ReadResult invalid(const QString &why) { return {{}, why}; }
+    static ReadResult invalid(const QString &why) { return {{}, {}, why}; }
 };
 
 // The column names of the CSV header and the words used in messages.

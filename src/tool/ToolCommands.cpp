@@ -3,15 +3,18 @@
 #include "core/Compaction.h"
 #include "core/DirectoryFile.h"
 #include "core/Search.h"
+#include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 #include "tool/CsvFormat.h"
 #include "tool/DirectoryAppend.h"
-#include "tool/EntryFitting.h"
+#include "tool/EntryImport.h"
 #include "tool/EntryListing.h"
+#include "tool/ExistingEntries.h"
 #include "tool/FileCheck.h"
 #include "tool/VCardFormat.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <functional>
 #include <memory>
@@ -45,9 +48,18 @@ int failure(Streams &streams, const QString &file, const QString &what)
     return Failed;
 }
 
+bool isDirectory(const QString &fileName) { return QFileInfo(files::resolve(fileName)).isDir(); }
+
+// A folder given for a file cannot be opened for writing; the host's "access
+// denied" would send the user looking at permissions.
+QString ioText(const QString &fileName, const io::IoError &error)
+{
+    return isDirectory(fileName) ? QStringLiteral("Is a directory") : io::errorText(error.code());
+}
+
 int ioFailure(Streams &streams, const QString &file, const io::IoError &error)
 {
-    return failure(streams, file, io::errorText(error.code()));
+    return failure(streams, file, ioText(file, error));
 }
 
 // Opens and closes the file once, so that a file that cannot be read is
@@ -78,9 +90,28 @@ int printEntries(const Invocation &invocation, Streams &streams, const QString &
     return Done;
 }
 
+// A listing shows whole records only, so damage after them would go unseen:
+// it is told as check tells it.
+int reportDamage(const QString &fileName, Streams &streams)
+{
+    try {
+        const CheckReport report = checkDirectoryFile(fileName);
+        if (!report.damaged())
+            return Done;
+        for (const QString &line : report.describe()) {
+            if (line.startsWith(QLatin1String("damaged:")))
+                warn(streams, fileName, line);
+        }
+    } catch (const io::IoError &error) {
+        return ioFailure(streams, fileName, error);
+    }
+    return failure(streams, fileName, QStringLiteral("the file is damaged"));
+}
+
 int runList(const Invocation &invocation, Streams &streams)
 {
-    return printEntries(invocation, streams, QString(), Field::Name);
+    const int listed = printEntries(invocation, streams, QString(), Field::Name);
+    return listed == Done ? reportDamage(invocation.arguments.at(0), streams) : listed;
 }
 
 int runSearch(const Invocation &invocation, Streams &streams)
@@ -110,7 +141,7 @@ int runCompact(const Invocation &invocation, Streams &streams)
     try {
         compactDirectoryFile(fileName, temporaryFileBeside(fileName));
     } catch (const io::IoError &error) {
-        return failure(streams, fileName, io::errorText(error.code()) + QStringLiteral("; the file is unchanged"));
+        return failure(streams, fileName, ioText(fileName, error) + QStringLiteral("; the file is unchanged"));
     }
     return Done;
 }
@@ -174,60 +205,90 @@ int runExport(const Invocation &invocation, Streams &streams)
     return Done;
 }
 
-// The records to append, or an empty list; every change and every entry
-// left out is told on stderr.
-std::vector<EntryRecord> fitEntries(const QString &inName, const std::vector<EntryTexts> &entries, Streams &streams)
+ImportOptions importOptions(const Invocation &invocation)
 {
-    std::vector<EntryRecord> records;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        QStringList notes;
-        const EntryRecord record = fitIntoRecord(entries[i], notes);
-        const QString where = QStringLiteral("entry %1").arg(i + 1);
-        for (const QString &note : notes)
-            warn(streams, inName, where + QStringLiteral(", ") + note);
-        if (record.isNameless()) {
-            warn(streams, inName,
-                where + QStringLiteral(": no name, so not imported (a record without a name counts as deleted)"));
-            continue;
-        }
-        records.push_back(record);
+    ImportOptions options;
+    options.csv = invocation.option(QStringLiteral("format")) == QLatin1String("csv");
+    options.encoding = invocation.option(QStringLiteral("encoding"));
+    if (invocation.options.contains(QStringLiteral("columns")))
+        options.columns = invocation.option(QStringLiteral("columns")).split(QLatin1Char(','));
+    options.transliterate = !invocation.options.contains(QStringLiteral("no-transliterate"));
+    options.skipExisting = invocation.options.contains(QStringLiteral("skip-existing"));
+    return options;
+}
+
+void printDryRun(const ImportPlan &plan, qint64 firstNumber, Streams &streams)
+{
+    QByteArray text;
+    for (std::size_t i = 0; i < plan.records.size(); ++i) {
+        appendListingLine(text, firstNumber + qint64(i), plan.records[i]);
+        writeWhenFull(text, streams.out);
     }
-    return records;
+    streams.out.write(text);
+}
+
+QString importSummary(const QString &fileName, const ImportPlan &plan, bool dryRun)
+{
+    QString summary = QStringLiteral("%1: %2 of %3 entries %4")
+                          .arg(fileName)
+                          .arg(plan.records.size())
+                          .arg(plan.read)
+                          .arg(QLatin1String(dryRun ? "would be imported" : "imported"));
+    if (plan.alreadyThere > 0)
+        summary += QStringLiteral(", %1 left out as already in the file").arg(plan.alreadyThere);
+    if (dryRun)
+        summary += QStringLiteral(" (dry run: nothing was written)");
+    return summary;
 }
 
 int runImport(const Invocation &invocation, Streams &streams)
 {
     const QString &fileName = invocation.arguments.at(0);
     const QString &inName = invocation.arguments.at(1);
+    for (const QString &name : {fileName, inName}) {
+        if (isDirectory(name))
+            return failure(streams, name, QStringLiteral("Is a directory"));
+    }
     QFile in(inName);
     if (!in.open(QIODevice::ReadOnly))
         return failure(streams, inName, in.errorString());
     const QByteArray content = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return failure(streams, inName, in.errorString());
-    const bool csv = invocation.option(QStringLiteral("format")) == QLatin1String("csv");
-    const ReadResult read = csv ? CsvReader::read(content) : VCardReader::read(content);
-    if (!read.error.isEmpty())
-        return failure(streams, inName, read.error + QStringLiteral("; nothing was imported"));
 
-    const std::vector<EntryRecord> records = fitEntries(inName, read.entries, streams);
-    if (!records.empty()) {
+    const ImportOptions options = importOptions(invocation);
+    const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
+    ExistingEntries existing;
+    try {
+        if (options.skipExisting || dryRun)
+            existing = ExistingEntries::read(fileName, options.skipExisting);
+    } catch (const io::IoError &error) {
+        return ioFailure(streams, fileName, error);
+    }
+    const ImportPlan plan = planImport(content, options, existing);
+    if (!plan.error.isEmpty())
+        return failure(streams, inName, plan.error + QStringLiteral("; nothing was imported"));
+    for (const QString &line : plan.report)
+        warn(streams, inName, line);
+
+    if (dryRun) {
+        printDryRun(plan, existing.records(), streams);
+    } else if (!plan.records.empty()) {
         try {
-            appendToDirectoryFile(fileName, records);
+            appendToDirectoryFile(fileName, plan.records);
         } catch (const io::IoError &error) {
-            return failure(streams, fileName, io::errorText(error.code()) + QStringLiteral("; the file is unchanged"));
+            return failure(streams, fileName, ioText(fileName, error) + QStringLiteral("; the file is unchanged"));
         }
     }
-    say(streams.out,
-        QStringLiteral("%1: %2 of %3 entries imported").arg(fileName).arg(records.size()).arg(read.entries.size()));
+    say(streams.out, importSummary(fileName, plan, dryRun));
     return Done;
 }
 
 ToolOption formatOption()
 {
     return {QStringLiteral("format"), {}, {QStringLiteral("csv"), QStringLiteral("vcard")}, QStringLiteral("FORMAT"),
-        QStringLiteral("csv: RFC 4180 in UTF-8 with the header row name,surname,phone1,phone2,comments;\n"
-                       "      vcard: vCard 3.0 (N, FN, TEL;TYPE=voice, TEL;TYPE=fax, NOTE)"),
+        QStringLiteral("csv: RFC 4180 in UTF-8 with a header row (export: name,surname,phone1,phone2,comments);\n"
+                       "      vcard: vCard (export: 3.0 with N, FN, TEL;TYPE=voice, TEL;TYPE=fax, NOTE)"),
         true};
 }
 
@@ -269,13 +330,31 @@ QList<ToolCommand> toolCommands()
                 {QStringLiteral("output"), QStringLiteral("o"), {}, QStringLiteral("OUT"),
                     QStringLiteral("the file to write instead of standard output")}},
             runExport},
-        {QStringLiteral("import"), QStringLiteral("FILE --format csv|vcard IN"), {file, QStringLiteral("IN")},
+        {QStringLiteral("import"), QStringLiteral("FILE --format csv|vcard [OPTIONS] IN"), {file, QStringLiteral("IN")},
             QStringLiteral("Appends the entries of the CSV or vCard file IN to FILE."),
-            QStringLiteral("FILE is created when it does not exist. A value longer than its field, or with\n"
-                           "characters Windows-1252 cannot hold, is stored cut or with '?', and each such change\n"
-                           "is told on standard error with the entry's number and the field. An entry without a\n"
-                           "name is not imported. When IN is not valid CSV or vCard, nothing is written."),
-            {formatOption()}, runImport},
+            QStringLiteral(
+                "FILE is created when it does not exist. CSV: the header rows of the tool's own export, Google\n"
+                "Contacts, Outlook, Thunderbird, Apple exporters and LinkedIn are recognised in any letter case;\n"
+                "comma, semicolon or tab. vCard: 2.1, 3.0 and 4.0. PHONE1 and PHONE2 take the two most useful\n"
+                "numbers: preferred, then cell, then other voice numbers, then fax. Text is read as UTF-8\n"
+                "(byte-order marks for UTF-8 and UTF-16 are honoured), else as Windows-1252.\n"
+                "Every line, card, row, number or name part that is skipped, and every value that is changed\n"
+                "to fit (cut, written in Latin letters, '?'), is told on standard error. An entry without a\n"
+                "name is not imported. When IN cannot be read at all, nothing is written; the file is\n"
+                "replaced in one rename, so a failure leaves it as it was."),
+            {formatOption(),
+                {QStringLiteral("encoding"), {}, {}, QStringLiteral("NAME"),
+                    QStringLiteral("the encoding of IN, e.g. Shift_JIS, ISO-8859-2 (default: as its bytes show)")},
+                {QStringLiteral("columns"), {}, {}, QStringLiteral("LIST"),
+                    QStringLiteral("CSV: what each column holds, in order: name, surname, fullname, phone1,\n"
+                                   "      phone2, comments, or - to leave it out; the first row stays the header")},
+                {QStringLiteral("no-transliterate"), {}, {}, {},
+                    QStringLiteral("store characters that Windows-1252 lacks as '?', not in Latin letters")},
+                {QStringLiteral("skip-existing"), {}, {}, {},
+                    QStringLiteral("leave out entries whose name, surname and PHONE1 stand in FILE already")},
+                {QStringLiteral("dry-run"), {}, {}, {},
+                    QStringLiteral("show the records that would be appended and every report; write nothing")}},
+            runImport},
     };
 }
 

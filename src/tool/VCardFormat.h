@@ -2,6 +2,7 @@
 
 #include "core/EntryRecord.h"
 #include "tool/EntryTexts.h"
+#include "tool/TextEncoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,14 +22,13 @@ public:
     static QList<Field> appendCard(QByteArray &out, const EntryRecord &record);
 };
 
-// Reads vCard 3.0 and 4.0 (RFC 2426, RFC 6350) in UTF-8: folded lines,
-// escapes, property groups, quoted and bare parameters. NAME and SURNAME come
-// from N (given name; family name), or from FN split at its last blank when a
-// card has no N; PHONE2 is the first TEL of type fax, PHONE1 the first other
-// TEL, COMMENTS the first NOTE. Other properties are not kept.
+// Reads vCard 2.1, 3.0 and 4.0 (parseVCards()) and makes one entry of each
+// card (entryFromCard()). The text is read in `encoding` where a value has no
+// CHARSET; without it, as parseVCards(content) judges.
 class VCardReader
 {
 public:
+    static ReadResult read(const QByteArray &content, const TextEncoding &encoding);
     static ReadResult read(const QByteArray &content);
 };
 

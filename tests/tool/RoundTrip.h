@@ -13,10 +13,11 @@ namespace telkaro::testing {
 inline void verifyReadGivesBack(const tool::ReadResult &result, const QList<EntryRecord> &records)
 {
     QCOMPARE(result.error, QString());
+    QCOMPARE(result.notes, QStringList());
     QCOMPARE(result.entries.size(), std::size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i) {
-        QStringList notes;
-        const EntryRecord back = tool::fitIntoRecord(result.entries[i], notes);
+        QStringList notes = result.entries[i].notes;
+        const EntryRecord back = tool::fitIntoRecord(result.entries[i].texts, notes);
         QCOMPARE(notes, QStringList());
         for (const Field field : kAllFields)
             QCOMPARE(back.bytes(field).toByteArray(), records[i].bytes(field).toByteArray());

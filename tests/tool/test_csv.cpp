@@ -101,7 +101,7 @@ void TestCsv::readsTheRfc4180Examples()
     };
     QCOMPARE(result.entries.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        QVERIFY2(result.entries[i] == expected[i], qPrintable(QStringLiteral("entry %1").arg(i + 1)));
+        QVERIFY2(result.entries[i].texts == expected[i], qPrintable(QStringLiteral("entry %1").arg(i + 1)));
 }
 
 void TestCsv::acceptsCommonVariants_data()
@@ -130,7 +130,7 @@ void TestCsv::acceptsCommonVariants()
     QCOMPARE(result.error, QString());
     QCOMPARE(int(result.entries.size()), entries);
     if (entries > 0)
-        QCOMPARE(result.entries.front()[Field::Surname], firstSurname);
+        QCOMPARE(result.entries.front().texts[Field::Surname], firstSurname);
 }
 
 void TestCsv::refusesInvalidFiles_data()

@@ -1,6 +1,8 @@
 #include "RoundTrip.h"
 #include "support/RecordFixture.h"
+#include "tool/CardEntry.h"
 #include "tool/EntryFitting.h"
+#include "tool/VCard.h"
 #include "tool/VCardFormat.h"
 
 #include <QtTest>
@@ -20,6 +22,15 @@ QByteArray cardOf(const EntryRecord &record)
 
 QByteArray crlf(QByteArray text) { return text.replace("\n", "\r\n"); }
 
+// "Name/Surname" of each entry read.
+QStringList namesOf(const ReadResult &result)
+{
+    QStringList names;
+    for (const ReadEntry &entry : result.entries)
+        names.append(entry.texts[Field::Name] + QLatin1Char('/') + entry.texts[Field::Surname]);
+    return names;
+}
+
 } // namespace
 
 class TestVCard : public QObject
@@ -35,8 +46,18 @@ private slots:
     void readsTheRfc2426Examples();
     void readsTheRfc6350Example();
     void readsGroupsParametersAndLetterCase();
-    void refusesInvalidFiles_data();
-    void refusesInvalidFiles();
+    void refusesFilesWithoutCards_data();
+    void refusesFilesWithoutCards();
+    void skipsWhatItCannotReadAndSaysSo_data();
+    void skipsWhatItCannotReadAndSaysSo();
+    void readsVCard21();
+    void unfoldsBytesBeforeDecoding();
+    void takesTheNameFromFnWhenNGivesNone_data();
+    void takesTheNameFromFnWhenNGivesNone();
+    void storesTheTwoMostUsefulNumbersAndNamesTheRest_data();
+    void storesTheTwoMostUsefulNumbersAndNamesTheRest();
+    void namesTheNotesNotStored();
+    void keepsEveryPropertyOfACard();
     void roundTripKeepsEveryValue();
 };
 
@@ -130,13 +151,13 @@ void TestVCard::readsTheRfc2426Examples()
     const ReadResult result = VCardReader::read(content);
     QCOMPARE(result.error, QString());
     QCOMPARE(result.entries.size(), std::size_t(2));
-    const EntryTexts &frank = result.entries[0];
+    const EntryTexts &frank = result.entries[0].texts;
     QCOMPARE(frank[Field::Name], QStringLiteral("Frank"));
     QCOMPARE(frank[Field::Surname], QStringLiteral("Dawson"));
     QCOMPARE(frank[Field::Phone1], QStringLiteral("+1-919-676-9515"));
     QCOMPARE(frank[Field::Phone2], QStringLiteral("+1-919-676-9564"));
     QCOMPARE(frank[Field::Comments], QString());
-    const EntryTexts &tim = result.entries[1];
+    const EntryTexts &tim = result.entries[1].texts;
     QCOMPARE(tim[Field::Name], QStringLiteral("Tim"));
     QCOMPARE(tim[Field::Surname], QStringLiteral("Howes"));
     QCOMPARE(tim[Field::Phone2], QStringLiteral("+1-415-528-4164"));
@@ -170,11 +191,12 @@ void TestVCard::readsTheRfc6350Example()
     const ReadResult result = VCardReader::read(content);
     QCOMPARE(result.error, QString());
     QCOMPARE(result.entries.size(), std::size_t(1));
-    const EntryTexts &simon = result.entries[0];
+    const EntryTexts &simon = result.entries[0].texts;
     QCOMPARE(simon[Field::Name], QStringLiteral("Simon"));
     QCOMPARE(simon[Field::Surname], QStringLiteral("Perreault"));
     QCOMPARE(simon[Field::Phone1], QStringLiteral("+1-418-656-9254;ext=102"));
-    QCOMPARE(simon[Field::Phone2], QString());
+    QCOMPARE(simon[Field::Phone2], QStringLiteral("+1-418-262-6501"));
+    QCOMPARE(result.entries[0].notes, QStringList{QStringLiteral("name parts not stored: suffix ing. jr,M.Sc.")});
 
     QStringList notes;
     const EntryRecord record = fitIntoRecord(simon, notes);
@@ -189,44 +211,213 @@ void TestVCard::readsGroupsParametersAndLetterCase()
     const ReadResult result = VCardReader::read(content);
     QCOMPARE(result.error, QString());
     QCOMPARE(result.entries.size(), std::size_t(1));
-    QCOMPARE(result.entries[0][Field::Name], QStringLiteral("Anna"));
-    QCOMPARE(result.entries[0][Field::Surname], QStringLiteral("Berg"));
-    QCOMPARE(result.entries[0][Field::Phone1], QStringLiteral("555-1"));
-    QCOMPARE(result.entries[0][Field::Phone2], QStringLiteral("555-2"));
-    QCOMPARE(result.entries[0][Field::Comments], QStringLiteral("hi"));
+    QCOMPARE(result.entries[0].texts[Field::Name], QStringLiteral("Anna"));
+    QCOMPARE(result.entries[0].texts[Field::Surname], QStringLiteral("Berg"));
+    QCOMPARE(result.entries[0].texts[Field::Phone1], QStringLiteral("555-1"));
+    QCOMPARE(result.entries[0].texts[Field::Phone2], QStringLiteral("555-2"));
+    QCOMPARE(result.entries[0].texts[Field::Comments], QStringLiteral("hi"));
 }
 
-void TestVCard::refusesInvalidFiles_data()
+void TestVCard::refusesFilesWithoutCards_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("error");
-    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Berg\r\nEND:VCARD\r\n";
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("the file holds no vCard");
-    QTest::newRow("CSV instead") << QByteArray("name,surname\r\n")
-                                 << QStringLiteral("line 1: not a vCard content line (NAME:value)");
-    QTest::newRow("property before BEGIN")
-        << QByteArray("FN:Anna\r\n") + card << QStringLiteral("line 1: FN outside a vCard (BEGIN:VCARD expected)");
-    QTest::newRow("END missing") << card + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\n"
-                                 << QStringLiteral("the last vCard has no END:VCARD");
-    QTest::newRow("BEGIN inside a card") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nBEGIN:VCARD\r\n")
-                                         << QStringLiteral("line 3: BEGIN:VCARD inside a vCard that has not ended");
-    QTest::newRow("version 2.1") << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Anna\r\nEND:VCARD\r\n")
-                                 << QStringLiteral("line 2: vCard version 2.1 is not supported (3.0 and 4.0 are)");
-    QTest::newRow("no version") << QByteArray("BEGIN:VCARD\r\nFN:Anna\r\nEND:VCARD\r\n")
-                                << QStringLiteral("line 3: the vCard that starts on line 1 has no VERSION");
-    QTest::newRow("neither N nor FN") << card + "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nEND:VCARD\r\n"
-                                      << QStringLiteral("line 8: the vCard that starts on line 5 has neither N nor FN");
-    QTest::newRow("not UTF-8") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\xe9rg\r\nEND:VCARD\r\n")
-                               << QStringLiteral("the file is not valid UTF-8 text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("CSV instead") << QByteArray("name,surname\r\nAnna,Berg\r\n");
+    QTest::newRow("only an END") << QByteArray("END:VCARD\r\n");
 }
 
-void TestVCard::refusesInvalidFiles()
+void TestVCard::refusesFilesWithoutCards()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QString, error);
     const ReadResult result = VCardReader::read(content);
-    QCOMPARE(result.error, error);
+    QCOMPARE(result.error, QStringLiteral("the file holds no vCard"));
     QVERIFY(result.entries.empty());
+}
+
+void TestVCard::skipsWhatItCannotReadAndSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("notes");
+    const QByteArray anna = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna\r\nEND:VCARD\r\n";
+    QTest::newRow("a line without a colon")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Alm;Bo\r\nthis is no property\r\nEND:VCARD\r\n") + anna
+        << QStringList{"Bo/Alm", "Anna/Berg"} << QStringList{"line 4: not a vCard property (NAME:value), skipped"};
+    QTest::newRow("a property before BEGIN") << QByteArray("FN:Lost\r\n") + anna << QStringList{"Anna/Berg"}
+                                             << QStringList{"line 1: FN outside a vCard, skipped"};
+    QTest::newRow("END missing at the end of the file")
+        << anna + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Alm;Bo\r\n"
+        << QStringList{"Anna/Berg", "Bo/Alm"}
+        << QStringList{"line 5: the vCard has no END:VCARD; read to the end of the file"};
+    QTest::newRow("END missing before the next card")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Alm;Bo\r\n") + anna << QStringList{"Bo/Alm", "Anna/Berg"}
+        << QStringList{"line 4: the vCard of line 1 has no END:VCARD; it ends here"};
+    QTest::newRow("no VERSION, said once")
+        << QByteArray("BEGIN:VCARD\nN:Alm;Bo\nEND:VCARD\nBEGIN:VCARD\nFN:Cleo Dahl\nEND:VCARD\n") + anna
+        << QStringList{"Bo/Alm", "Cleo/Dahl", "Anna/Berg"}
+        << QStringList{"2 vCards have no VERSION line (the first on line 1); read as vCard 3.0"};
+    QTest::newRow("an unknown version") << QByteArray("BEGIN:VCARD\nVERSION:5.0\nN:Alm;Bo\nEND:VCARD\n")
+                                        << QStringList{"Bo/Alm"}
+                                        << QStringList{"line 1: vCard version 5.0 is not known; read as 4.0"};
+    QTest::newRow("not UTF-8: Windows-1252")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:B\xe9rg;Ren\xe9\r\nEND:VCARD\r\n") << QStringList{"René/Bérg"}
+        << QStringList{"the file is not valid UTF-8; read as Windows-1252 (--encoding names another)"};
+}
+
+void TestVCard::skipsWhatItCannotReadAndSaysSo()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, notes);
+    const ReadResult result = VCardReader::read(content);
+    QCOMPARE(result.error, QString());
+    QCOMPARE(namesOf(result), names);
+    QCOMPARE(result.notes, notes);
+}
+
+// vCard 2.1 as phones write it: bare types, quoted-printable with soft line
+// breaks, CHARSET, and a photo in base64 whose lines carry no indent.
+void TestVCard::readsVCard21()
+{
+    const QByteArray content = "BEGIN:VCARD\r\n"
+                               "VERSION:2.1\r\n"
+                               "N;CHARSET=ISO-8859-1:M\xfcller;J\xfcrgen;;;\r\n"
+                               "TEL;CELL;PREF:+49 170 1\r\n"
+                               "TEL;WORK;VOICE:+49 30 2\r\n"
+                               "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Gr=C3=BC=C3=9Fe aus =\r\n"
+                               "Berlin=0D=0Aund Bonn\r\n"
+                               "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
+                               "AAAQABAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsK\r\n"
+                               "\r\n"
+                               "END:VCARD\r\n";
+    const ReadResult result = VCardReader::read(content);
+    QCOMPARE(result.error, QString());
+    QCOMPARE(result.notes, QStringList());
+    QCOMPARE(result.entries.size(), std::size_t(1));
+    const EntryTexts &card = result.entries[0].texts;
+    QCOMPARE(card[Field::Name], QStringLiteral("Jürgen"));
+    QCOMPARE(card[Field::Surname], QStringLiteral("Müller"));
+    QCOMPARE(card[Field::Phone1], QStringLiteral("+49 170 1"));
+    QCOMPARE(card[Field::Phone2], QStringLiteral("+49 30 2"));
+    QCOMPARE(card[Field::Comments], QStringLiteral("Grüße aus Berlin\r\nund Bonn"));
+}
+
+// RFC 6350, 3.2: a line may be folded inside a multi-octet character.
+void TestVCard::unfoldsBytesBeforeDecoding()
+{
+    const QByteArray content
+        = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:J\xc3\r\n \xbcrgen M\xc3\xbc\r\n\tller\r\nEND:VCARD\r\n";
+    const ReadResult result = VCardReader::read(content);
+    QCOMPARE(result.notes, QStringList());
+    QCOMPARE(namesOf(result), QStringList{"Jürgen/Müller"});
+}
+
+void TestVCard::takesTheNameFromFnWhenNGivesNone_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("notes");
+    const QString fromFn = QStringLiteral("no given name; name and surname taken from FN");
+    QTest::newRow("empty N") << QByteArray("N:;;;;\nFN:The Company\n") << QStringLiteral("The/Company")
+                             << QStringList{fromFn};
+    QTest::newRow("a surname only, FN the same")
+        << QByteArray("N:test;;;;\nFN:test\n") << QStringLiteral("test/") << QStringList{fromFn};
+    QTest::newRow("a surname only, FN in full")
+        << QByteArray("N:Berg;;;;\nFN:Anna Berg\n") << QStringLiteral("Anna/Berg") << QStringList{fromFn};
+    QTest::newRow("no N, no FN, ORG") << QByteArray("ORG:Acme;Sales\n") << QStringLiteral("Acme/")
+                                      << QStringList{QStringLiteral("no given name; name and surname taken from ORG")};
+    QTest::newRow("a surname, nothing else") << QByteArray("N:Berg;;;;\n") << QStringLiteral("Berg/")
+                                             << QStringList{QStringLiteral("only a family name, stored as the name")};
+    QTest::newRow("name parts") << QByteArray("N:Berg;Anna;Maria;Dr.;PhD\nFN:Dr. Anna Maria Berg PhD\n")
+                                << QStringLiteral("Anna/Berg")
+                                << QStringList{QStringLiteral(
+                                       "name parts not stored: additional names Maria, prefix Dr., suffix PhD")};
+}
+
+void TestVCard::takesTheNameFromFnWhenNGivesNone()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(QString, name);
+    QFETCH(QStringList, notes);
+    const ReadResult result = VCardReader::read("BEGIN:VCARD\nVERSION:3.0\n" + properties + "END:VCARD\n");
+    QCOMPARE(namesOf(result), QStringList{name});
+    QCOMPARE(result.entries[0].notes, notes);
+}
+
+void TestVCard::storesTheTwoMostUsefulNumbersAndNamesTheRest_data()
+{
+    QTest::addColumn<QByteArray>("phones");
+    QTest::addColumn<QString>("phone1");
+    QTest::addColumn<QString>("phone2");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("five numbers") << QByteArray("TEL;TYPE=fax:1\nTEL;TYPE=work:2\nTEL;TYPE=home:3\n"
+                                                "TEL;TYPE=cell:4\nTEL;TYPE=work,fax:5\n")
+                                  << "4"
+                                  << "2" << QStringList{"3 more phone numbers not stored: home 3, fax 1, work fax 5"};
+    QTest::newRow("preferred first, by PREF")
+        << QByteArray("TEL;TYPE=cell:1\nTEL;PREF=2:2\nTEL;TYPE=home;PREF=1:3\n") << "3"
+        << "2" << QStringList{"1 more phone number not stored: cell 1"};
+    QTest::newRow("bare 2.1 types") << QByteArray("TEL;HOME:1\nTEL;CELL;PREF:2\n") << "2"
+                                    << "1" << QStringList();
+    QTest::newRow("grouped, with Apple's labels") << QByteArray(
+        "item1.TEL:1\nitem1.X-ABLabel:_$!<Mobile>!$_\nitem2.TEL:2\nitem2.X-ABLabel:Boat\n"
+        "TEL;TYPE=voice:3\n") << "1"
+                                                  << "2" << QStringList{"1 more phone number not stored: voice 3"};
+    QTest::newRow("the same number twice") << QByteArray("TEL;TYPE=home:1\nTEL;TYPE=voice:1\n") << "1"
+                                           << "" << QStringList();
+    QTest::newRow("a lone fax keeps to PHONE2") << QByteArray("TEL;TYPE=fax:9\n") << ""
+                                                << "9" << QStringList();
+    QTest::newRow("a tel: URI") << QByteArray("TEL;VALUE=uri:tel:+1-555\n") << "+1-555"
+                                << "" << QStringList();
+}
+
+void TestVCard::storesTheTwoMostUsefulNumbersAndNamesTheRest()
+{
+    QFETCH(QByteArray, phones);
+    QFETCH(QString, phone1);
+    QFETCH(QString, phone2);
+    QFETCH(QStringList, notes);
+    const ReadResult result = VCardReader::read("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna\n" + phones + "END:VCARD\n");
+    QCOMPARE(result.entries.size(), std::size_t(1));
+    QCOMPARE(result.entries[0].texts[Field::Phone1], phone1);
+    QCOMPARE(result.entries[0].texts[Field::Phone2], phone2);
+    QCOMPARE(result.entries[0].notes, notes);
+}
+
+void TestVCard::namesTheNotesNotStored()
+{
+    const ReadResult result
+        = VCardReader::read("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna\nNOTE:one\nNOTE:two\\nlines\nEND:VCARD\n");
+    QCOMPARE(result.entries[0].texts[Field::Comments], QStringLiteral("one"));
+    QCOMPARE(result.entries[0].notes, QStringList{QStringLiteral("1 more note not stored: two lines")});
+}
+
+// A sync writes changed entries back into the cards they came from, so the
+// parse keeps every property as the file held it.
+void TestVCard::keepsEveryPropertyOfACard()
+{
+    const VCardParse parse = parseVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:42\r\nN:Berg;Anna;;;\r\n"
+                                         "item1.EMAIL;type=INTERNET;type=pref:anna@example.org\r\n"
+                                         "TEL;TYPE=\"cell,voice\":1\r\nX-CUSTOM;X-P=a:b\\, c\r\n"
+                                         "PHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\n BBBB\r\nEND:VCARD\r\n");
+    QCOMPARE(parse.notes, QStringList());
+    QCOMPARE(parse.cards.size(), 1);
+    const VCard &card = parse.cards[0];
+    QCOMPARE(card.version, QStringLiteral("3.0"));
+    QCOMPARE(card.properties.size(), 6);
+    const VCardProperty &email = card.properties[2];
+    QCOMPARE(email.group, QStringLiteral("item1"));
+    QCOMPARE(email.name, QStringLiteral("EMAIL"));
+    QCOMPARE(email.types(), (QStringList{"internet", "pref"}));
+    QCOMPARE(email.line, 5);
+    QCOMPARE(card.properties[3].types(), (QStringList{"cell", "voice"}));
+    QCOMPARE(card.properties[4].raw, QByteArray("X-CUSTOM;X-P=a:b\\, c"));
+    QCOMPARE(card.properties[4].text(), QStringLiteral("b, c"));
+    QVERIFY(card.properties[5].binary);
+    QCOMPARE(card.properties[5].raw, QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:AAAABBBB"));
+
+    const CardEntry entry = entryFromCard(card);
+    QCOMPARE(entry.sources, (FieldSources{1, 1, 3, -1, -1}));
 }
 
 void TestVCard::roundTripKeepsEveryValue()

@@ -1,0 +1,49 @@
+#include "tool/ExistingEntries.h"
+
+#include "core/DirectoryFile.h"
+#include "platform/FileNames.h"
+#include "platform/IoStatus.h"
+
+#include <QFileInfo>
+
+namespace telkaro::tool {
+
+ExistingEntries ExistingEntries::read(const QString &fileName, bool withEntries)
+{
+    ExistingEntries existing;
+    if (!QFileInfo(files::resolve(fileName)).isFile())
+        return existing;
+    DirectoryFile file(fileName);
+    file.openExisting();
+    io::report();
+    existing.m_records = file.recordCount();
+    io::report();
+    EntryRecord record;
+    for (qint64 k = 0; withEntries && k < existing.m_records; ++k) {
+        file.seek(k);
+        file.read(record);
+        io::report();
+        if (!record.isNameless())
+            existing.m_numbers.insert(keyOf(record), k);
+    }
+    file.close();
+    io::report();
+    return existing;
+}
+
+std::optional<qint64> ExistingEntries::find(const EntryRecord &record) const
+{
+    const auto found = m_numbers.constFind(keyOf(record));
+    if (found == m_numbers.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QByteArray ExistingEntries::keyOf(const EntryRecord &record)
+{
+    QByteArray key = record.bytes(Field::Name).toByteArray();
+    key.append('\0').append(record.bytes(Field::Surname)).append('\0').append(record.bytes(Field::Phone1));
+    return key;
+}
+
+} // namespace telkaro::tool

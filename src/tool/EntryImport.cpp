@@ -15,6 +15,20 @@ QString entryLabel(std::size_t index, const EntryTexts &texts)
                            : QStringLiteral("entry %1 (%2)").arg(index + 1).arg(shown);
 }
 
+// What is lost with an entry left out for having no name, so that no number goes unnamed.
+QString namelessNote(const EntryTexts &texts)
+{
+    QStringList held;
+    for (const Field field : kAllFields) {
+        if (!texts[field].trimmed().isEmpty())
+            held.append(fieldKey(field) + QLatin1Char(' ') + texts[field].simplified());
+    }
+    QString note = QStringLiteral("no name, so not imported (a record without a name counts as deleted)");
+    if (!held.isEmpty())
+        note += QStringLiteral("; it held ") + held.join(QStringLiteral(", "));
+    return note;
+}
+
 ReadResult readInput(const QByteArray &content, const ImportOptions &options)
 {
     if (!options.csv && options.encoding.isEmpty())
@@ -46,7 +60,7 @@ ImportPlan planImport(const QByteArray &content, const ImportOptions &options, c
         const EntryRecord record = fitIntoRecord(entry.texts, notes, options.transliterate);
         std::optional<qint64> there;
         if (record.isNameless())
-            notes.append(QStringLiteral("no name, so not imported (a record without a name counts as deleted)"));
+            notes.append(namelessNote(entry.texts));
         else if (options.skipExisting && (there = existing.find(record)))
             notes.append(QStringLiteral("already in the file as record %1, left out").arg(*there));
         if (!notes.isEmpty()) {

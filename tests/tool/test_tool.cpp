@@ -1,8 +1,10 @@
+#include "ImportFixtures.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -95,6 +97,16 @@ private slots:
     void importTellsEveryChange();
     void invalidInputWritesNothing_data();
     void invalidInputWritesNothing();
+    void importAccountsForEveryEntryAndNumber_data();
+    void importAccountsForEveryEntryAndNumber();
+    void importNamesTheNumbersItCannotStore();
+    void importWritesNamesInLatinLetters_data();
+    void importWritesNamesInLatinLetters();
+    void importSkipsWhatIsThereAlready();
+    void dryRunWritesNothing();
+    void importInANamedEncoding();
+    void listTellsDamage_data();
+    void listTellsDamage();
 };
 
 void TestTool::wrongUsage_data()
@@ -151,7 +163,7 @@ void TestTool::helpForEachCommand_data()
     QTest::newRow("export, help after other words") << QStringList{QStringLiteral("export"), kFile,
         QStringLiteral("--help")} << QStringLiteral("export FILE --format csv|vcard [-o OUT]");
     QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("--help")}
-                            << QStringLiteral("import FILE --format csv|vcard IN");
+                            << QStringLiteral("import FILE --format csv|vcard [OPTIONS] IN");
 }
 
 void TestTool::helpForEachCommand()
@@ -181,7 +193,17 @@ void TestTool::filesThatCannotBeRead_data()
                                                << QStringLiteral("missing.tkr: File not found; the file is unchanged");
     QTest::newRow("export of a directory") << QStringList{QStringLiteral("export"), QStringLiteral("folder"),
         QStringLiteral("--format"), QStringLiteral("csv")}
-                                           << QStringLiteral("folder: File access denied");
+                                           << QStringLiteral("folder: Is a directory");
+    QTest::newRow("list of a directory") << QStringList{QStringLiteral("list"), QStringLiteral("folder")}
+                                         << QStringLiteral("folder: Is a directory");
+    QTest::newRow("compact of a directory") << QStringList{QStringLiteral("compact"), QStringLiteral("folder")}
+                                            << QStringLiteral("folder: Is a directory; the file is unchanged");
+    QTest::newRow("import into a directory") << QStringList{QStringLiteral("import"), QStringLiteral("folder"),
+        QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("readonly.tkr")}
+                                             << QStringLiteral("folder: Is a directory");
+    QTest::newRow("import of a directory") << QStringList{QStringLiteral("import"), kFile, QStringLiteral("--format"),
+        QStringLiteral("vcard"), QStringLiteral("folder")}
+                                           << QStringLiteral("folder: Is a directory");
     QTest::newRow("import of a missing input") << QStringList{QStringLiteral("import"), kFile,
         QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("missing.csv")}
                                                << QStringLiteral("missing.csv: No such file or directory");
@@ -428,22 +450,22 @@ void TestTool::importTellsEveryChange()
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bergstr\xc3\xb6m-Lindqvist-Holm;Bo\r\n"
         "NOTE:\xce\xb1\xce\xb2\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nobody;\r\nEND:VCARD\r\n");
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nTEL:555-3\r\nEND:VCARD\r\n");
 
     const Run run = tool({QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
         QStringLiteral("in.vcf")});
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.err),
-        QStringLiteral("telkaro-tool: in.vcf: entry 2, surname: 24 characters, cut to 20\n"
-                       "telkaro-tool: in.vcf: entry 2, comments: characters that Windows-1252 cannot hold were "
-                       "stored as '?'\n"
+        QStringLiteral("telkaro-tool: in.vcf: entry 2 (Bo Bergström-Lindqvist-Holm): surname: 24 characters, cut "
+                       "to 20\n"
+                       "telkaro-tool: in.vcf: entry 2 (Bo Bergström-Lindqvist-Holm): comments: αβ stored as ab\n"
                        "telkaro-tool: in.vcf: entry 3: no name, so not imported (a record without a name counts "
-                       "as deleted)\n"));
+                       "as deleted); it held phone1 555-3\n"));
     QCOMPARE(run.out, QByteArray("anna.tkr: 2 of 3 entries imported\n"));
     const QList<EntryRecord> records = readDirectoryFile(kFile);
     QCOMPARE(namesOf(records), (QStringList{QStringLiteral("Anna/Berg"), QStringLiteral("Bo/Bergström-Lindqvist-")}));
-    QCOMPARE(records.at(1).text(Field::Comments), QStringLiteral("??"));
+    QCOMPARE(records.at(1).text(Field::Comments), QStringLiteral("ab"));
 }
 
 void TestTool::invalidInputWritesNothing_data()
@@ -454,20 +476,19 @@ void TestTool::invalidInputWritesNothing_data()
     QTest::newRow("CSV with a quote not closed")
         << QStringLiteral("csv") << QByteArray("name,surname,phone1,phone2,comments\r\nA,B,,,\r\nC,\"D,,,\r\n")
         << QStringLiteral("line 3: a quoted field is not closed");
+    const QString byHand = QStringLiteral("; --columns name,surname,phone1,... gives the mapping by hand");
     QTest::newRow("CSV without header") << QStringLiteral("csv") << QByteArray("A,B,,,\r\n")
-                                        << QStringLiteral("line 1: the header row must name the columns name, surname, "
-                                                          "phone1, phone2, comments (it names: A,B,,,)");
+                                        << QStringLiteral(
+                                               "line 1: no column for a name was found (the columns are: A,B,,,)")
+            + byHand;
     QTest::newRow("vCard given as CSV") << QStringLiteral("csv")
                                         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n")
-                                        << QStringLiteral("line 1: the header row must name the columns name, surname, "
-                                                          "phone1, phone2, comments (it names: BEGIN:VCARD)");
-    QTest::newRow("vCard without END") << QStringLiteral("vcard")
-                                       << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A B\r\nEND:VCARD\r\n"
-                                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:C D\r\n")
-                                       << QStringLiteral("the last vCard has no END:VCARD");
+                                        << QStringLiteral(
+                                               "line 1: no column for a name was found (the columns are: BEGIN:VCARD)")
+            + byHand;
     QTest::newRow("CSV given as vCard") << QStringLiteral("vcard")
                                         << QByteArray("name,surname,phone1,phone2,comments\r\n")
-                                        << QStringLiteral("line 1: not a vCard content line (NAME:value)");
+                                        << QStringLiteral("the file holds no vCard");
 }
 
 void TestTool::invalidInputWritesNothing()
@@ -488,6 +509,188 @@ void TestTool::invalidInputWritesNothing()
         QStringLiteral("telkaro-tool: in.txt: ") + message + QStringLiteral("; nothing was imported\n"));
     QCOMPARE(dir.readFile(kFile), before);
     QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("in.txt")}));
+}
+
+Run import(const QStringList &options, const QString &format = QStringLiteral("csv"))
+{
+    return tool(QStringList{QStringLiteral("import"), kFile, QStringLiteral("--format"), format} + options
+        + QStringList{QStringLiteral("in.txt")});
+}
+
+void TestTool::importAccountsForEveryEntryAndNumber_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("numbers");
+    for (const ImportFixture &fixture : importFixtures())
+        QTest::newRow(fixture.name) << QString::fromLatin1(fixture.format) << fixture.content << fixture.numbers;
+}
+
+// Every card or row is imported or named on stderr, every number stored or named.
+void TestTool::importAccountsForEveryEntryAndNumber()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, numbers);
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.txt"), content);
+
+    const Run run = import({}, format);
+
+    QCOMPARE(run.exitCode, 0);
+    const QRegularExpressionMatch summary
+        = QRegularExpression(QStringLiteral("^anna.tkr: (\\d+) of (\\d+) entries imported\n$"))
+              .match(QString::fromUtf8(run.out));
+    QVERIFY2(summary.hasMatch(), run.out.constData());
+    const QList<EntryRecord> records = dir.hasFile(kFile) ? readDirectoryFile(kFile) : QList<EntryRecord>();
+    QCOMPARE(records.size(), summary.captured(1).toInt());
+    const QString err = QString::fromUtf8(run.err);
+    QCOMPARE(err.count(QStringLiteral("no name, so not imported")), summary.captured(2).toInt() - records.size());
+    for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(line.startsWith(QLatin1String("telkaro-tool: in.txt: ")), qPrintable(line));
+    for (const QString &number : numbers) {
+        const bool stored = std::any_of(records.begin(), records.end(), [&](const EntryRecord &record) {
+            return record.text(Field::Phone1) == number || record.text(Field::Phone2) == number;
+        });
+        QVERIFY2(stored || err.contains(number), qPrintable(number));
+    }
+    for (const EntryRecord &record : records)
+        QVERIFY(!record.isNameless());
+}
+
+void TestTool::importNamesTheNumbersItCannotStore()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.txt"), importFixtures().at(4).content);
+
+    const Run run = import({}, QStringLiteral("vcard"));
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("telkaro-tool: in.txt: entry 1 (Anna Berg): 3 more phone numbers not stored: work +45 2, "
+                       "pager +45 5, fax +45 4\n"));
+    const EntryRecord anna = readDirectoryFile(kFile).at(0);
+    QCOMPARE(anna.text(Field::Phone1), QStringLiteral("+45 3"));
+    QCOMPARE(anna.text(Field::Phone2), QStringLiteral("+45 1"));
+}
+
+void TestTool::importWritesNamesInLatinLetters_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("err");
+    const QString korean = QStringLiteral("telkaro-tool: in.txt: entry 1 (민준 김): ");
+    const QString greek = QStringLiteral("telkaro-tool: in.txt: entry 2 (Αλέξανδρος Παπαδόπουλος): ");
+    QTest::newRow("in Latin letters") << QStringList() << QStringList{"minjun/gim", "Alexandros/Papadopoulos"}
+                                      << korean + "name: 민준 stored as minjun\n" + korean
+            + "surname: 김 stored as gim\n" + greek + "name: Αλέξανδρος stored as Alexandros\n" + greek
+            + "surname: Παπαδόπουλος stored as Papadopoulos\n";
+    const QString lost = QStringLiteral(": characters that Windows-1252 cannot hold were stored as '?'\n");
+    QTest::newRow("--no-transliterate") << QStringList{QStringLiteral("--no-transliterate")}
+                                        << QStringList{"??/?", "??????????/????????????"}
+                                        << korean + "name" + lost + korean + "surname" + lost + greek + "name" + lost
+            + greek + "surname" + lost;
+}
+
+void TestTool::importWritesNamesInLatinLetters()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, names);
+    QFETCH(QString, err);
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.txt"), importFixtures().last().content);
+
+    const Run run = import(options);
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(namesOf(readDirectoryFile(kFile)), names);
+}
+
+void TestTool::importSkipsWhatIsThereAlready()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.txt"), "name,surname,phone1\r\nAnna,Berg,1\r\nBo,Alm,2\r\n");
+    QCOMPARE(import({}).exitCode, 0);
+    dir.writeFile(QStringLiteral("in.txt"), "name,surname,phone1\r\nAnna,Berg,1\r\nBo,Alm,2\r\nBO,Alm,2\r\n");
+    const QByteArray before = dir.readFile(kFile);
+
+    const Run run = import({QStringLiteral("--skip-existing")});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("anna.tkr: 1 of 3 entries imported, 2 left out as already in the file\n"));
+    QCOMPARE(run.err,
+        QByteArray("telkaro-tool: in.txt: entry 1 (Anna Berg): already in the file as record 0, left out\n"
+                   "telkaro-tool: in.txt: entry 2 (Bo Alm): already in the file as record 1, left out\n"));
+    QCOMPARE(dir.readFile(kFile).left(before.size()), before);
+    QCOMPARE(namesOf(readDirectoryFile(kFile)), (QStringList{"Anna/Berg", "Bo/Alm", "BO/Alm"}));
+}
+
+void TestTool::dryRunWritesNothing()
+{
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, sampleRecords());
+    const QByteArray before = dir.readFile(kFile);
+    dir.writeFile(QStringLiteral("in.txt"), "Name,Mobile\r\nAnna Berg,1\r\n,2\r\n");
+
+    const Run run = import({QStringLiteral("--dry-run")});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out,
+        QByteArray("7\tAnna\tBerg\t1\t\t\n"
+                   "anna.tkr: 1 of 2 entries would be imported (dry run: nothing was written)\n"));
+    QCOMPARE(run.err,
+        QByteArray("telkaro-tool: in.txt: entry 1 (Anna Berg): no given name; name and surname taken from Name\n"
+                   "telkaro-tool: in.txt: entry 2: no name, so not imported (a record without a name counts as "
+                   "deleted); it held phone1 2\n"));
+    QCOMPARE(dir.readFile(kFile), before);
+    QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("in.txt")}));
+
+    QFile::remove(kFile);
+    QCOMPARE(import({QStringLiteral("--dry-run")}).exitCode, 0);
+    QCOMPARE(dir.fileNames(), QStringList{QStringLiteral("in.txt")});
+}
+
+void TestTool::importInANamedEncoding()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.txt"), "name,surname\r\nHana,\x8e\x52\x93\x63\r\n");
+
+    const Run unknown = import({QStringLiteral("--encoding"), QStringLiteral("Klingon-1")});
+    QCOMPARE(unknown.exitCode, 1);
+    QCOMPARE(
+        unknown.err, QByteArray("telkaro-tool: in.txt: the encoding 'Klingon-1' is not known; nothing was imported\n"));
+    QVERIFY(!dir.hasFile(kFile));
+
+    const Run run = import({QStringLiteral("--encoding=Shift_JIS")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("telkaro-tool: in.txt: entry 1 (Hana 山田): surname: 山田 stored as shan tian\n"));
+}
+
+void TestTool::listTellsDamage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray partial = "telkaro-tool: anna.tkr: damaged: 3 bytes after the last whole record (a partial "
+                               "record)\ntelkaro-tool: anna.tkr: the file is damaged\n";
+    QTest::newRow("only a partial record") << QByteArray("xyz") << QByteArray() << partial;
+    QTest::newRow("a partial record after one")
+        << bytesOf({entry(QStringLiteral("ANNA"))}) + "xyz" << QByteArray("0\tANNA\t\t\t\t\n") << partial;
+}
+
+void TestTool::listTellsDamage()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    TempWorkDir dir;
+    dir.writeFile(kFile, content);
+    const Run run = tool({QStringLiteral("list"), kFile});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
 }
 
 QTEST_GUILESS_MAIN(TestTool)

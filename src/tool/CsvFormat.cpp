@@ -332,7 +332,8 @@ void CsvWriter::appendRow(QByteArray &out, const EntryRecord &record)
     out.append("\r\n", 2);
 }
 
-ReadResult CsvReader::read(const QByteArray &content, const FileEncoding &encoding, const QStringList &columns)
+QString CsvReader::read(
+    const QByteArray &content, const FileEncoding &encoding, const QStringList &columns, ReadSink &sink)
 {
     bool invalid = false;
     const QString text = encoding.encoding.decode(QByteArrayView(content).sliced(encoding.byteOrderMark), &invalid);
@@ -340,22 +341,21 @@ ReadResult CsvReader::read(const QByteArray &content, const FileEncoding &encodi
     if (rest.startsWith(QChar(0xFEFF)))
         rest = rest.sliced(1);
     if (rest.isEmpty())
-        return ReadResult::invalid(QStringLiteral("the file is empty, a header row is expected"));
+        return QStringLiteral("the file is empty, a header row is expected");
 
-    ReadResult result;
-    if (!encoding.note.isEmpty())
-        result.notes.append(encoding.note);
-    if (invalid)
-        result.notes.append(QStringLiteral("bytes that are not %1 were read as U+FFFD").arg(encoding.encoding.name()));
     QString error;
     const std::optional<Header> header = columns.isEmpty() ? recognisedHeader(rest) : givenHeader(rest, columns, error);
     if (!header)
-        return ReadResult::invalid(error.isEmpty() ? noNameColumn(rest) : error);
+        return error.isEmpty() ? noNameColumn(rest) : error;
+    if (!encoding.note.isEmpty())
+        sink.note(encoding.note);
+    if (invalid)
+        sink.note(QStringLiteral("bytes that are not %1 were read as U+FFFD").arg(encoding.encoding.name()));
     if (header->line > 1)
-        result.notes.append(
+        sink.note(
             QStringLiteral("lines 1 to %1 come before the header row and are not imported").arg(header->line - 1));
     if (const QStringList ignored = header->columns.ignoredLabels(); !ignored.isEmpty())
-        result.notes.append(QStringLiteral("columns not imported: %1").arg(ignored.join(QStringLiteral(", "))));
+        sink.note(QStringLiteral("columns not imported: %1").arg(ignored.join(QStringLiteral(", "))));
 
     CsvParser parser(rest, header->separator);
     for (int row = 0; row <= header->rowsBefore; ++row) {
@@ -367,17 +367,25 @@ ReadResult CsvReader::read(const QByteArray &content, const FileEncoding &encodi
         const int line = parser.line();
         const std::optional<QStringList> row = parser.nextRow();
         if (!row)
-            return ReadResult::invalid(lineError(parser.line(), parser.error()));
+            return lineError(parser.line(), parser.error());
         if (row->size() > width
             && std::any_of(row->begin() + width, row->end(), [](const QString &field) { return !field.isEmpty(); })) {
-            result.notes.append(lineError(line,
+            sink.note(lineError(line,
                 QStringLiteral("%1 fields, but the header row has %2; the last %3 are not imported")
                     .arg(row->size())
                     .arg(width)
                     .arg(row->size() - width)));
         }
-        result.entries.push_back(entryFromRow(*row, header->columns));
+        sink.entry(entryFromRow(*row, header->columns));
     }
+    return {};
+}
+
+ReadResult CsvReader::read(const QByteArray &content, const FileEncoding &encoding, const QStringList &columns)
+{
+    ReadResult result;
+    if (const QString error = read(content, encoding, columns, result); !error.isEmpty())
+        return ReadResult::invalid(error);
     return result;
 }
 

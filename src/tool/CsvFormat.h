@@ -30,6 +30,10 @@ public:
 class CsvReader
 {
 public:
+    // Hands each entry on as soon as its row is read; returns an error text
+    // when the file cannot be read (then what was handed on is not to be used).
+    static QString read(
+        const QByteArray &content, const FileEncoding &encoding, const QStringList &columns, ReadSink &sink);
     static ReadResult read(const QByteArray &content, const FileEncoding &encoding, const QStringList &columns);
     // In the encoding the bytes show (fileEncoding()), with the header's columns.
     static ReadResult read(const QByteArray &content);

@@ -29,16 +29,55 @@ QString namelessNote(const EntryTexts &texts)
     return note;
 }
 
-ReadResult readInput(const QByteArray &content, const ImportOptions &options)
+// Fits each entry into a record as the reader hands it on.
+class PlanSink : public ReadSink
+{
+public:
+    PlanSink(ImportPlan &plan, const ImportOptions &options, const ExistingEntries &existing)
+        : m_plan(plan)
+        , m_options(options)
+        , m_existing(existing)
+    {}
+
+    void note(const QString &text) override { m_plan.report.append(text); }
+
+    void entry(ReadEntry &&entry) override
+    {
+        const qsizetype index = m_plan.read++;
+        QStringList &notes = entry.notes;
+        const EntryRecord record = fitIntoRecord(entry.texts, notes, m_options.transliterate);
+        std::optional<qint64> there;
+        if (record.isNameless())
+            notes.append(namelessNote(entry.texts));
+        else if (m_options.skipExisting && (there = m_existing.find(record)))
+            notes.append(QStringLiteral("already in the file as record %1, left out").arg(*there));
+        if (!notes.isEmpty()) {
+            const QString label = entryLabel(std::size_t(index), entry.texts);
+            for (const QString &note : notes)
+                m_plan.report.append(label + QStringLiteral(": ") + note);
+        }
+        if (there)
+            ++m_plan.alreadyThere;
+        else if (!record.isNameless())
+            m_plan.records.push_back(record);
+    }
+
+private:
+    ImportPlan &m_plan;
+    const ImportOptions &m_options;
+    const ExistingEntries &m_existing;
+};
+
+QString readInput(const QByteArray &content, const ImportOptions &options, ReadSink &sink)
 {
     if (!options.csv && options.encoding.isEmpty())
-        return VCardReader::read(content);
+        return VCardReader::read(content, nullptr, sink);
     const std::optional<FileEncoding> encoding = fileEncoding(content, options.encoding);
     if (!encoding)
-        return ReadResult::invalid(QStringLiteral("the encoding '%1' is not known").arg(options.encoding));
+        return QStringLiteral("the encoding '%1' is not known").arg(options.encoding);
     if (options.csv)
-        return CsvReader::read(content, *encoding, options.columns);
-    return VCardReader::read(content, encoding->encoding);
+        return CsvReader::read(content, *encoding, options.columns, sink);
+    return VCardReader::read(content, &encoding->encoding, sink);
 }
 
 } // namespace
@@ -46,32 +85,11 @@ ReadResult readInput(const QByteArray &content, const ImportOptions &options)
 ImportPlan planImport(const QByteArray &content, const ImportOptions &options, const ExistingEntries &existing)
 {
     ImportPlan plan;
-    const ReadResult read = readInput(content, options);
-    if (!read.error.isEmpty()) {
-        plan.error = read.error;
-        return plan;
-    }
-    plan.read = qsizetype(read.entries.size());
-    plan.report = read.notes;
-    plan.records.reserve(read.entries.size());
-    for (std::size_t i = 0; i < read.entries.size(); ++i) {
-        const ReadEntry &entry = read.entries[i];
-        QStringList notes = entry.notes;
-        const EntryRecord record = fitIntoRecord(entry.texts, notes, options.transliterate);
-        std::optional<qint64> there;
-        if (record.isNameless())
-            notes.append(namelessNote(entry.texts));
-        else if (options.skipExisting && (there = existing.find(record)))
-            notes.append(QStringLiteral("already in the file as record %1, left out").arg(*there));
-        if (!notes.isEmpty()) {
-            const QString label = entryLabel(i, entry.texts);
-            for (const QString &note : notes)
-                plan.report.append(label + QStringLiteral(": ") + note);
-        }
-        if (there)
-            ++plan.alreadyThere;
-        else if (!record.isNameless())
-            plan.records.push_back(record);
+    PlanSink sink(plan, options, existing);
+    if (QString error = readInput(content, options, sink); !error.isEmpty()) {
+        ImportPlan failed;
+        failed.error = std::move(error);
+        return failed;
     }
     return plan;
 }

@@ -29,16 +29,35 @@ struct ReadEntry
     QStringList notes; // "2 more phone numbers not stored: ..."
 };
 
+// Where a reader hands on what it finds, in the input's order, so that a
+// million entries never wait in memory as texts.
+class ReadSink
+{
+public:
+    virtual ~ReadSink() = default;
+    // About the file or a line of it: "line 7: ..., skipped".
+    virtual void note(const QString &text) = 0;
+    virtual void entry(ReadEntry &&entry) = 0;
+};
+
 // What a reader made of a whole input file: every entry and what was
 // skipped or assumed on the way, or the reason the file cannot be read at
 // all (then no entry is to be used).
-struct ReadResult
+struct ReadResult : ReadSink
 {
     std::vector<ReadEntry> entries;
-    QStringList notes; // about the file or a line of it: "line 7: ..., skipped"
+    QStringList notes;
     QString error; // empty when the file was read
 
-    static ReadResult invalid(const QString &why) { return {{}, {}, why}; }
+    void note(const QString &text) override { notes.append(text); }
+    void entry(ReadEntry &&entry) override { entries.push_back(std::move(entry)); }
+
+    static ReadResult invalid(const QString &why)
+    {
+        ReadResult result;
+        result.error = why;
+        return result;
+    }
 };
 
 // The column names of the CSV header and the words used in messages.

@@ -118,27 +118,39 @@ QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
 
 namespace {
 
-ReadResult entriesOf(VCardParse &&parse)
+QString entriesOf(VCardParse &&parse, ReadSink &sink)
 {
     if (parse.cards.isEmpty())
-        return ReadResult::invalid(QStringLiteral("the file holds no vCard"));
-    ReadResult result;
-    result.notes = std::move(parse.notes);
-    result.entries.reserve(parse.cards.size());
+        return QStringLiteral("the file holds no vCard");
+    for (const QString &note : parse.notes)
+        sink.note(note);
     for (const VCard &card : parse.cards) {
         CardEntry entry = entryFromCard(card);
-        result.entries.push_back({std::move(entry.texts), std::move(entry.notes)});
+        sink.entry({std::move(entry.texts), std::move(entry.notes)});
     }
+    return {};
+}
+
+ReadResult collected(VCardParse &&parse)
+{
+    ReadResult result;
+    if (const QString error = entriesOf(std::move(parse), result); !error.isEmpty())
+        return ReadResult::invalid(error);
     return result;
 }
 
 } // namespace
 
-ReadResult VCardReader::read(const QByteArray &content, const TextEncoding &encoding)
+QString VCardReader::read(const QByteArray &content, const TextEncoding *encoding, ReadSink &sink)
 {
-    return entriesOf(parseVCards(content, encoding));
+    return entriesOf(encoding ? parseVCards(content, *encoding) : parseVCards(content), sink);
 }
 
-ReadResult VCardReader::read(const QByteArray &content) { return entriesOf(parseVCards(content)); }
+ReadResult VCardReader::read(const QByteArray &content, const TextEncoding &encoding)
+{
+    return collected(parseVCards(content, encoding));
+}
+
+ReadResult VCardReader::read(const QByteArray &content) { return collected(parseVCards(content)); }
 
 } // namespace telkaro::tool

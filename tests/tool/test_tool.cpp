@@ -586,8 +586,8 @@ void TestTool::importWritesNamesInLatinLetters_data()
             + "surname: 김 stored as gim\n" + greek + "name: Αλέξανδρος stored as Alexandros\n" + greek
             + "surname: Παπαδόπουλος stored as Papadopoulos\n";
     const QString lost = QStringLiteral(": characters that Windows-1252 cannot hold were stored as '?'\n");
-    QTest::newRow("--no-transliterate") << QStringList{QStringLiteral("--no-transliterate")}
-                                        << QStringList{"??/?", "??????????/????????????"}
+    QTest::newRow("--no-transliterate") << QStringList{QStringLiteral(
+        "--no-transliterate")} << QStringList{QString(2, u'?') + "/?", QString(10, u'?') + "/" + QString(12, u'?')}
                                         << korean + "name" + lost + korean + "surname" + lost + greek + "name" + lost
             + greek + "surname" + lost;
 }

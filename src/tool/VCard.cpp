@@ -1,6 +1,7 @@
 #include "tool/VCard.h"
 
 #include <optional>
+#include <utility>
 
 namespace telkaro::tool {
 namespace {
@@ -67,48 +68,69 @@ bool isBase64Text(QByteArrayView line)
 
 // Joins folded lines (a line starting with a blank or a tab continues the one
 // before), quoted-printable soft line breaks (a value ending in '=' goes on
-// in the next line) and the bare lines of a vCard 2.1 base64 value.
-QList<LogicalLine> logicalLines(QByteArrayView content)
+// in the next line) and the bare lines of a vCard 2.1 base64 value. Reads
+// one line at a time, so a large file is never held twice.
+class LineReader
 {
-    QList<LogicalLine> lines;
-    int number = 0;
-    bool softBreak = false;
-    for (qsizetype start = 0; start <= content.size();) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        QByteArrayView physical = content.sliced(start, end - start);
-        start = end + 1;
-        ++number;
-        if (physical.endsWith('\r'))
-            physical.chop(1);
-        if (!lines.isEmpty()) {
-            LogicalLine &last = lines.last();
-            if (softBreak) {
-                last.text.chop(1);
-                last.text.append(physical);
-                softBreak = physical.endsWith('=');
-                continue;
-            }
-            if (physical.startsWith(' ') || physical.startsWith('\t')) {
-                last.text.append(physical.sliced(1));
-                softBreak = last.quotedPrintable && last.text.endsWith('=');
-                continue;
-            }
-            if (last.base64 && !physical.isEmpty() && isBase64Text(physical)) {
-                last.text.append(physical);
-                continue;
-            }
-        }
-        LogicalLine line{number, physical.toByteArray()};
-        const QByteArray head = headOf(physical);
+public:
+    explicit LineReader(QByteArrayView content)
+        : m_content(content)
+    {}
+
+    bool next(LogicalLine &line)
+    {
+        if (!readPhysical())
+            return false;
+        m_pending = false;
+        line = LogicalLine{m_number, m_physical.toByteArray()};
+        const QByteArray head = headOf(m_physical);
         line.quotedPrintable = head.contains("QUOTED-PRINTABLE");
         line.base64 = isBinaryEncoding(head);
-        softBreak = line.quotedPrintable && physical.endsWith('=');
-        lines.append(line);
+        bool softBreak = line.quotedPrintable && line.text.endsWith('=');
+        while (readPhysical()) {
+            if (softBreak) {
+                line.text.chop(1);
+                line.text.append(m_physical);
+                softBreak = m_physical.endsWith('=');
+            } else if (m_physical.startsWith(' ') || m_physical.startsWith('\t')) {
+                line.text.append(m_physical.sliced(1));
+                softBreak = line.quotedPrintable && line.text.endsWith('=');
+            } else if (line.base64 && !m_physical.isEmpty() && isBase64Text(m_physical)) {
+                line.text.append(m_physical);
+            } else {
+                return true;
+            }
+            m_pending = false;
+        }
+        return true;
     }
-    return lines;
-}
+
+private:
+    // Makes the next physical line pending, unless one is.
+    bool readPhysical()
+    {
+        if (m_pending)
+            return true;
+        if (m_at > m_content.size())
+            return false;
+        qsizetype end = m_content.indexOf('\n', m_at);
+        if (end < 0)
+            end = m_content.size();
+        m_physical = m_content.sliced(m_at, end - m_at);
+        if (m_physical.endsWith('\r'))
+            m_physical.chop(1);
+        m_at = end + 1;
+        ++m_number;
+        m_pending = true;
+        return true;
+    }
+
+    QByteArrayView m_content;
+    qsizetype m_at = 0;
+    int m_number = 0;
+    QByteArrayView m_physical;
+    bool m_pending = false;
+};
 
 int hexDigit(char c)
 {
@@ -217,6 +239,44 @@ std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEn
     return property;
 }
 
+bool isValidUtf8(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6       ? 2
+            : (lead >> 4) == 0xE       ? 3
+            : (lead >> 3) == 0x1E      ? 4
+                                       : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// What fileEncoding() is to judge a vCard file by: its byte-order mark, or
+// else, after unfolding, the values that name no CHARSET of their own (a
+// sample that is valid UTF-8 when they all are, or that shows they are not).
+QByteArray utf8Judged(QByteArrayView content)
+{
+    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF") || content.startsWith("\xEF\xBB\xBF"))
+        return content.first(3).toByteArray();
+    LineReader lines(content);
+    for (LogicalLine line; lines.next(line);) {
+        if (line.base64 || headOf(line.text).contains("CHARSET="))
+            continue;
+        const QByteArray bytes = line.quotedPrintable ? decodeQuotedPrintable(line.text) : line.text;
+        if (!isValidUtf8(bytes))
+            return bytes;
+    }
+    return {};
+}
+
 bool isCardDelimiter(const VCardProperty &property, QLatin1String name)
 {
     return property.name == name && property.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
@@ -226,8 +286,8 @@ bool isCardDelimiter(const VCardProperty &property, QLatin1String name)
 class CardCollector
 {
 public:
-    explicit CardCollector(VCardParse &parse)
-        : m_parse(parse)
+    explicit CardCollector(VCardSink &sink)
+        : m_sink(sink)
     {}
 
     bool inCard() const { return m_card.has_value(); }
@@ -247,27 +307,26 @@ public:
                 m_firstWithoutVersion = m_card->beginLine;
         } else if (version != QLatin1String("2.1") && version != QLatin1String("3.0")
             && version != QLatin1String("4.0")) {
-            m_parse.notes.append(
+            m_sink.note(
                 lineNote(m_card->beginLine, QStringLiteral("vCard version %1 is not known; read as 4.0").arg(version)));
         }
-        m_parse.cards.append(std::move(*m_card));
+        m_sink.card(std::move(*m_card));
         m_card.reset();
     }
     int beginLine() const { return m_card->beginLine; }
     void noteVersions()
     {
         if (m_withoutVersion == 1)
-            m_parse.notes.append(
+            m_sink.note(
                 lineNote(m_firstWithoutVersion, QStringLiteral("the vCard has no VERSION line; read as vCard 3.0")));
         else if (m_withoutVersion > 1)
-            m_parse.notes.append(
-                QStringLiteral("%1 vCards have no VERSION line (the first on line %2); read as vCard 3.0")
-                    .arg(m_withoutVersion)
-                    .arg(m_firstWithoutVersion));
+            m_sink.note(QStringLiteral("%1 vCards have no VERSION line (the first on line %2); read as vCard 3.0")
+                            .arg(m_withoutVersion)
+                            .arg(m_firstWithoutVersion));
     }
 
 private:
-    VCardParse &m_parse;
+    VCardSink &m_sink;
     std::optional<VCard> m_card;
     int m_withoutVersion = 0;
     int m_firstWithoutVersion = 0;
@@ -326,34 +385,37 @@ QList<int> VCard::indexesOf(QLatin1String name) const
     return found;
 }
 
-VCardParse parseVCards(QByteArrayView content, const TextEncoding &encoding)
+void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink &sink)
 {
     if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF")) {
         // Read as UTF-8 bytes, so that unfolding and the parser stay byte-wise.
         const QByteArray utf8 = encoding.decode(content).toUtf8();
-        return parseVCards(QByteArrayView(utf8).sliced(utf8.startsWith("\xEF\xBB\xBF") ? 3 : 0), TextEncoding::utf8());
+        parseVCards(QByteArrayView(utf8).sliced(utf8.startsWith("\xEF\xBB\xBF") ? 3 : 0), TextEncoding::utf8(), sink);
+        return;
     }
     if (content.startsWith("\xEF\xBB\xBF"))
         content = content.sliced(3);
 
-    VCardParse parse;
-    CardCollector cards(parse);
-    for (const LogicalLine &line : logicalLines(content)) {
+    CardCollector cards(sink);
+    LineReader lines(content);
+    QStringList notes;
+    for (LogicalLine line; lines.next(line);) {
         if (line.text.trimmed().isEmpty())
             continue;
-        std::optional<VCardProperty> property = parseProperty(line, encoding, parse.notes);
+        std::optional<VCardProperty> property = parseProperty(line, encoding, notes);
+        for (const QString &note : std::exchange(notes, {}))
+            sink.note(note);
         if (!property) {
-            parse.notes.append(lineNote(line.number, QStringLiteral("not a vCard property (NAME:value), skipped")));
+            sink.note(lineNote(line.number, QStringLiteral("not a vCard property (NAME:value), skipped")));
         } else if (isCardDelimiter(*property, QLatin1String("BEGIN"))) {
             if (cards.inCard()) {
-                parse.notes.append(lineNote(line.number,
+                sink.note(lineNote(line.number,
                     QStringLiteral("the vCard of line %1 has no END:VCARD; it ends here").arg(cards.beginLine())));
                 cards.finish();
             }
             cards.begin(line.number);
         } else if (!cards.inCard()) {
-            parse.notes.append(
-                lineNote(line.number, QStringLiteral("%1 outside a vCard, skipped").arg(property->name)));
+            sink.note(lineNote(line.number, QStringLiteral("%1 outside a vCard, skipped").arg(property->name)));
         } else if (isCardDelimiter(*property, QLatin1String("END"))) {
             cards.finish();
         } else {
@@ -361,28 +423,32 @@ VCardParse parseVCards(QByteArrayView content, const TextEncoding &encoding)
         }
     }
     if (cards.inCard()) {
-        parse.notes.append(
+        sink.note(
             lineNote(cards.beginLine(), QStringLiteral("the vCard has no END:VCARD; read to the end of the file")));
         cards.finish();
     }
     cards.noteVersions();
+}
+
+void parseVCards(QByteArrayView content, VCardSink &sink)
+{
+    const std::optional<FileEncoding> encoding = fileEncoding(utf8Judged(content));
+    if (!encoding->note.isEmpty())
+        sink.note(encoding->note);
+    parseVCards(content, encoding->encoding, sink);
+}
+
+VCardParse parseVCards(QByteArrayView content, const TextEncoding &encoding)
+{
+    VCardParse parse;
+    parseVCards(content, encoding, parse);
     return parse;
 }
 
 VCardParse parseVCards(QByteArrayView content)
 {
-    // Judged after unfolding, and only by the values that name no CHARSET of their own.
-    QByteArray unnamed;
-    if (!content.startsWith("\xFF\xFE") && !content.startsWith("\xFE\xFF")) {
-        for (const LogicalLine &line : logicalLines(content)) {
-            if (!line.base64 && !headOf(line.text).contains("CHARSET="))
-                unnamed.append(line.quotedPrintable ? decodeQuotedPrintable(line.text) : line.text).append('\n');
-        }
-    }
-    const std::optional<FileEncoding> encoding = fileEncoding(unnamed.isEmpty() ? content : QByteArrayView(unnamed));
-    VCardParse parse = parseVCards(content, encoding->encoding);
-    if (!encoding->note.isEmpty())
-        parse.notes.prepend(encoding->note);
+    VCardParse parse;
+    parseVCards(content, parse);
     return parse;
 }
 

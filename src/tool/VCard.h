@@ -47,11 +47,24 @@ struct VCard
     QList<int> indexesOf(QLatin1String name) const;
 };
 
-struct VCardParse
+// Where the parser hands on each card as soon as it has ended, and what it
+// skipped or assumed, with line numbers: "line 7: ... skipped".
+class VCardSink
+{
+public:
+    virtual ~VCardSink() = default;
+    virtual void note(const QString &text) = 0;
+    virtual void card(VCard &&card) = 0;
+};
+
+// Every card of a file, collected.
+struct VCardParse : VCardSink
 {
     QList<VCard> cards;
-    // What was skipped or assumed, with line numbers: "line 7: ... skipped".
     QStringList notes;
+
+    void note(const QString &text) override { notes.append(text); }
+    void card(VCard &&card) override { cards.append(std::move(card)); }
 };
 
 // Reads every card of a vCard 2.1, 3.0 or 4.0 text, leniently: lines that
@@ -60,10 +73,12 @@ struct VCardParse
 // each of these is named in a note. Lines are unfolded as bytes before they
 // are decoded, so a fold inside a UTF-8 sequence does no harm. A value
 // without CHARSET is read in `encoding`.
+void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink &sink);
 VCardParse parseVCards(QByteArrayView content, const TextEncoding &encoding);
 
 // The same, in the encoding that the values without CHARSET show once
 // unfolded: UTF-8 when they are valid UTF-8, else Windows-1252 (said in a note).
+void parseVCards(QByteArrayView content, VCardSink &sink);
 VCardParse parseVCards(QByteArrayView content);
 
 } // namespace telkaro::tool

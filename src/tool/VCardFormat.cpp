@@ -118,23 +118,32 @@ QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
 
 namespace {
 
-QString entriesOf(VCardParse &&parse, ReadSink &sink)
+// Makes an entry of each card as the parser hands it on.
+class CardsToEntries : public VCardSink
 {
-    if (parse.cards.isEmpty())
-        return QStringLiteral("the file holds no vCard");
-    for (const QString &note : parse.notes)
-        sink.note(note);
-    for (const VCard &card : parse.cards) {
-        CardEntry entry = entryFromCard(card);
-        sink.entry({std::move(entry.texts), std::move(entry.notes)});
-    }
-    return {};
-}
+public:
+    explicit CardsToEntries(ReadSink &sink)
+        : m_sink(sink)
+    {}
 
-ReadResult collected(VCardParse &&parse)
+    void note(const QString &text) override { m_sink.note(text); }
+    void card(VCard &&card) override
+    {
+        CardEntry entry = entryFromCard(card);
+        m_sink.entry({std::move(entry.texts), std::move(entry.notes)});
+        ++m_cards;
+    }
+    QString error() const { return m_cards == 0 ? QStringLiteral("the file holds no vCard") : QString(); }
+
+private:
+    ReadSink &m_sink;
+    qsizetype m_cards = 0;
+};
+
+ReadResult collected(const QByteArray &content, const TextEncoding *encoding)
 {
     ReadResult result;
-    if (const QString error = entriesOf(std::move(parse), result); !error.isEmpty())
+    if (const QString error = VCardReader::read(content, encoding, result); !error.isEmpty())
         return ReadResult::invalid(error);
     return result;
 }
@@ -143,14 +152,19 @@ ReadResult collected(VCardParse &&parse)
 
 QString VCardReader::read(const QByteArray &content, const TextEncoding *encoding, ReadSink &sink)
 {
-    return entriesOf(encoding ? parseVCards(content, *encoding) : parseVCards(content), sink);
+    CardsToEntries entries(sink);
+    if (encoding)
+        parseVCards(content, *encoding, entries);
+    else
+        parseVCards(content, entries);
+    return entries.error();
 }
 
 ReadResult VCardReader::read(const QByteArray &content, const TextEncoding &encoding)
 {
-    return collected(parseVCards(content, encoding));
+    return collected(content, &encoding);
 }
 
-ReadResult VCardReader::read(const QByteArray &content) { return collected(parseVCards(content)); }
+ReadResult VCardReader::read(const QByteArray &content) { return collected(content, nullptr); }
 
 } // namespace telkaro::tool

@@ -45,6 +45,21 @@ best_compaction() {
     printf '%d.%03d ms' $((best / 1000)) $((best % 1000))
 }
 
+# An import appends, so each run starts from no file; only the import is timed.
+best_import() {
+    local format="$1" input="$2" best=""
+    for _ in $(seq "$runs"); do
+        rm -f "$work/imported.tkr"
+        local start end
+        start=$(date +%s%N)
+        "$tool" import "$work/imported.tkr" --format "$format" "$input" >/dev/null
+        end=$(date +%s%N)
+        local ms=$(((end - start) / 1000))
+        if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
+    done
+    printf '%d.%03d ms' $((best / 1000)) $((best % 1000))
+}
+
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
 cat "$file" >/dev/null
@@ -72,9 +87,18 @@ echo "cp FILE COPY                                  $(best_of cp "$file" "$work/
 echo "cp FILE COPY && sync COPY                     $(best_of sh -c "cp '$file' '$work/copy.tkr' && sync '$work/copy.tkr'")"
 echo "telkaro-tool compact FILE                     $(best_compaction)"
 echo
+# The same number of entries as records, none nameless, as CSV and vCard.
+"$generate" "$records" "$work/named.tkr" 0
+"$tool" export "$work/named.tkr" --format csv -o "$work/in.csv"
+"$tool" export "$work/named.tkr" --format vcard -o "$work/in.vcf"
+echo "telkaro-tool import NEW --format csv IN       $(best_import csv "$work/in.csv")  ($records rows)"
+echo "telkaro-tool import NEW --format vcard IN     $(runs=3 best_import vcard "$work/in.vcf")  ($records cards)"
+echo
 "$generate" 10000 "$work/small.tkr"
 cp "$file" "$work/compact.tkr"
 echo "peak memory, compact of 10,000 records        $(peak_kib "$tool" compact "$work/small.tkr") KiB"
 echo "peak memory, compact of $records records    $(peak_kib "$tool" compact "$work/compact.tkr") KiB"
 echo "peak memory, export of $records records     $(peak_kib "$tool" export "$file" --format csv -o "$work/out.csv") KiB"
 echo "peak memory, search SM of $records records  $(peak_kib "$tool" search "$file" --by surname SM) KiB"
+rm -f "$work/imported.tkr"
+echo "peak memory, import of $records CSV rows     $(peak_kib "$tool" import "$work/imported.tkr" --format csv "$work/in.csv") KiB"

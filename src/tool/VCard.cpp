@@ -346,8 +346,6 @@ QStringList VCardProperty::types() const
     return types;
 }
 
-bool VCardProperty::hasType(QLatin1String type) const { return types().contains(type); }
-
 QString VCardProperty::parameter(QLatin1String name) const
 {
     for (const VCardParameter &parameter : parameters) {
@@ -436,13 +434,6 @@ void parseVCards(QByteArrayView content, VCardSink &sink)
     if (!encoding->note.isEmpty())
         sink.note(encoding->note);
     parseVCards(content, encoding->encoding, sink);
-}
-
-VCardParse parseVCards(QByteArrayView content, const TextEncoding &encoding)
-{
-    VCardParse parse;
-    parseVCards(content, encoding, parse);
-    return parse;
 }
 
 VCardParse parseVCards(QByteArrayView content)

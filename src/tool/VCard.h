@@ -28,7 +28,6 @@ struct VCardProperty
 
     // TYPE values and bare parameters, in lower case.
     QStringList types() const;
-    bool hasType(QLatin1String type) const;
     // The value of the named parameter (upper case), or an empty text.
     QString parameter(QLatin1String name) const;
     // The value with its escapes undone (\n, \\, \;, \,).
@@ -74,7 +73,6 @@ struct VCardParse : VCardSink
 // are decoded, so a fold inside a UTF-8 sequence does no harm. A value
 // without CHARSET is read in `encoding`.
 void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink &sink);
-VCardParse parseVCards(QByteArrayView content, const TextEncoding &encoding);
 
 // The same, in the encoding that the values without CHARSET show once
 // unfolded: UTF-8 when they are valid UTF-8, else Windows-1252 (said in a note).

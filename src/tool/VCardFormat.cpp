@@ -140,14 +140,6 @@ private:
     qsizetype m_cards = 0;
 };
 
-ReadResult collected(const QByteArray &content, const TextEncoding *encoding)
-{
-    ReadResult result;
-    if (const QString error = VCardReader::read(content, encoding, result); !error.isEmpty())
-        return ReadResult::invalid(error);
-    return result;
-}
-
 } // namespace
 
 QString VCardReader::read(const QByteArray &content, const TextEncoding *encoding, ReadSink &sink)
@@ -160,11 +152,12 @@ QString VCardReader::read(const QByteArray &content, const TextEncoding *encodin
     return entries.error();
 }
 
-ReadResult VCardReader::read(const QByteArray &content, const TextEncoding &encoding)
+ReadResult VCardReader::read(const QByteArray &content)
 {
-    return collected(content, &encoding);
+    ReadResult result;
+    if (const QString error = read(content, nullptr, result); !error.isEmpty())
+        return ReadResult::invalid(error);
+    return result;
 }
-
-ReadResult VCardReader::read(const QByteArray &content) { return collected(content, nullptr); }
 
 } // namespace telkaro::tool

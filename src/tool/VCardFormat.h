@@ -31,7 +31,6 @@ public:
     // Hands on the entries; returns an error text when the file holds no card.
     // Without `encoding`, as parseVCards(content) judges.
     static QString read(const QByteArray &content, const TextEncoding *encoding, ReadSink &sink);
-    static ReadResult read(const QByteArray &content, const TextEncoding &encoding);
     static ReadResult read(const QByteArray &content);
 };
 

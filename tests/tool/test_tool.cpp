@@ -666,6 +666,13 @@ void TestTool::importInANamedEncoding()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.err),
         QStringLiteral("telkaro-tool: in.txt: entry 1 (Hana 山田): surname: 山田 stored as shan tian\n"));
+
+    dir.writeFile(QStringLiteral("in.txt"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ko\xb3odziej;Jan\r\nEND:VCARD\r\n");
+    const Run card = import({QStringLiteral("--encoding"), QStringLiteral("ISO-8859-2")}, QStringLiteral("vcard"));
+    QCOMPARE(card.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(card.err),
+        QStringLiteral("telkaro-tool: in.txt: entry 1 (Jan Kołodziej): surname: Kołodziej stored as Kolodziej\n"));
+    QCOMPARE(namesOf(readDirectoryFile(kFile)).last(), QStringLiteral("Jan/Kolodziej"));
 }
 
 void TestTool::listTellsDamage_data()

@@ -1,6 +1,7 @@
 #include "gui/info/InfoWindow.h"
 
 #include "core/InfoTexts.h"
+#include "gui/KeyPresses.h"
 #include "gui/WindowHandOver.h"
 #include "platform/widgets/WindowPlacement.h"
 
@@ -53,6 +54,7 @@ InfoWindow::InfoWindow(QWidget *parent)
     m_backButton->setObjectName(QStringLiteral("Button1"));
     m_backButton->setGeometry(168, 272, 65, 25);
     connect(m_backButton, &QPushButton::clicked, this, &InfoWindow::goBack);
+    pressOnEscape(m_backButton);
 }
 
 void InfoWindow::attach(WindowHandOver *windows) { m_windows = windows; }

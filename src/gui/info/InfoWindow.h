@@ -10,8 +10,8 @@ namespace telkaro {
 class WindowHandOver;
 
 // The information window "Form3": the read-me and the about text, one at a
-// time, in its place while the main window is hidden. BACK or the close box
-// brings the main window back.
+// time, in its place while the main window is hidden. BACK (also Esc) or the
+// close box brings the main window back.
 class InfoWindow : public QWidget
 {
     Q_OBJECT

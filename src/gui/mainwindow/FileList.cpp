@@ -3,6 +3,8 @@
 #include "core/FileCommands.h"
 #include "platform/FileNames.h"
 
+#include <QKeyEvent>
+
 namespace telkaro {
 
 FileList::FileList(QString directory, QWidget *parent)
@@ -23,6 +25,15 @@ QString FileList::selectedFullName() const
 {
     const QList<QListWidgetItem *> selected = selectedItems();
     return selected.isEmpty() ? QString() : listedFileFullName(m_directory, selected.first()->text());
+}
+
+void FileList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit chosen();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 } // namespace telkaro

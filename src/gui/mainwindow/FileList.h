@@ -19,6 +19,13 @@ public:
     // The directory and the selected file's name; empty with nothing selected.
     QString selectedFullName() const;
 
+signals:
+    // Enter: the user is done choosing.
+    void chosen();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QString m_directory;
 };

@@ -3,6 +3,7 @@
 #include "core/FileCommands.h"
 #include "core/Settings.h"
 #include "gui/Commands.h"
+#include "gui/KeyPresses.h"
 #include "gui/mainwindow/FileList.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/NameField.h"
@@ -32,6 +33,24 @@ FilePanel::FilePanel(MainWindow &window, QWidget *client, const QString &listDir
     connect(m_openOkButton, &QPushButton::clicked, this, &FilePanel::finishOpen);
     connect(m_saveAsOkButton, &QPushButton::clicked, this, &FilePanel::finishSaveAs);
     connect(m_cancelButton, &QPushButton::clicked, this, &FilePanel::cancel);
+    connect(m_nameField, &QLineEdit::returnPressed, this, &FilePanel::pressShownOk);
+    connect(m_fileList, &FileList::chosen, this, &FilePanel::pressShownOk);
+    pressOnEscape(m_cancelButton);
+}
+
+void FilePanel::focusNameField() { m_nameField->setFocus(); }
+
+void FilePanel::focusFileList() { m_fileList->setFocus(); }
+
+// The three OK buttons share one place; the command that opened the panel showed one of them.
+void FilePanel::pressShownOk()
+{
+    for (QPushButton *ok : {m_newOkButton, m_openOkButton, m_saveAsOkButton}) {
+        if (ok->isVisible()) {
+            ok->click();
+            return;
+        }
+    }
 }
 
 void FilePanel::listDirectoryFiles() { m_fileList->listFilesMatching(QStringLiteral("*.") + m_window.extension()); }

@@ -13,7 +13,8 @@ class MainWindow;
 class NameField;
 
 // The file panel of the main window, where NEW and SAVE AS take a typed name
-// and OPEN a file from the list, each finished by its own OK.
+// and OPEN a file from the list, each finished by its own OK (also Enter in
+// the name field or the list) or by CANCEL (also Esc).
 class FilePanel : public QObject
 {
     Q_OBJECT
@@ -24,12 +25,17 @@ public:
 
     // OPEN reads the list afresh, so files made earlier in the run are there.
     void listDirectoryFiles();
+    // Where the typing goes when the panel opens: the name field for NEW and
+    // SAVE AS, the file list for OPEN.
+    void focusNameField();
+    void focusFileList();
 
 private slots:
     void finishNew();
     void finishOpen();
     void finishSaveAs();
     void cancel();
+    void pressShownOk();
 
 private:
     bool mayReplace(const QString &name) const;

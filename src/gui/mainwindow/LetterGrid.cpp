@@ -48,11 +48,20 @@ void LetterGrid::fill()
 
 void LetterGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Space chooses the current letter, so the keyboard can begin with A or double a letter.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        chooseCurrentLetter();
+        return;
+    }
     const QModelIndex before = currentIndex();
     QTableWidget::keyPressEvent(event);
     if (currentIndex() != before && currentIndex().isValid())
         chooseCurrentLetter();
 }
+
+// The second press of a quick pair arrives as a double click; taken as a
+// press, its release completes a click of its own like any other.
+void LetterGrid::mouseDoubleClickEvent(QMouseEvent *event) { mousePressEvent(event); }
 
 void LetterGrid::chooseCurrentLetter()
 {

@@ -5,8 +5,9 @@
 namespace telkaro {
 
 // The grid of the letters A to Z, 13 columns by 2 rows, from which the user
-// builds the search string. A completed click on a cell chooses its letter,
-// and so does each keyboard move to another cell.
+// builds the search string. Every completed click on a cell chooses its
+// letter, however quick, and so do Space and each keyboard move to another
+// cell.
 class LetterGrid : public QTableWidget
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void chooseCurrentLetter();

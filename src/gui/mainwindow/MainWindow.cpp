@@ -112,19 +112,29 @@ void MainWindow::showSearchPanel()
 {
     m_searchPanel->fillLetterGrid();
     m_visibility.apply(Command::SearchEdit);
+    m_searchPanel->focusSearchString();
 }
 
 void MainWindow::leaveSearchPanel() { m_visibility.apply(Command::OpenFileMenu); }
 
-void MainWindow::startNewFile() { m_visibility.apply(Command::New); }
+void MainWindow::startNewFile()
+{
+    m_visibility.apply(Command::New);
+    m_filePanel->focusNameField();
+}
 
 void MainWindow::startOpenFile()
 {
     m_visibility.apply(Command::Open);
     m_filePanel->listDirectoryFiles();
+    m_filePanel->focusFileList();
 }
 
-void MainWindow::startSaveFileAs() { m_visibility.apply(Command::SaveAs); }
+void MainWindow::startSaveFileAs()
+{
+    m_visibility.apply(Command::SaveAs);
+    m_filePanel->focusNameField();
+}
 
 // Closes the window as its close box does; a close the handler refuses leaves the program running.
 void MainWindow::exitProgram() { m_visibility.apply(Command::Exit); }

@@ -1,5 +1,8 @@
 #include "gui/mainwindow/NameField.h"
 
+#include <QFocusEvent>
+#include <utility>
+
 namespace telkaro {
 namespace {
 
@@ -21,6 +24,30 @@ QString NameField::typedName() const
     QString name = displayText();
     name.replace(kEmptyPosition, u' ');
     return name;
+}
+
+void NameField::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+        // The press places the cursor after this; the click's release selects.
+        m_enteredByClick = true;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break; // back from another window or a menu: the selection stays as the user left it
+    default:
+        selectAll();
+    }
+}
+
+void NameField::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // A drag that selected part of the name keeps that part.
+    if (std::exchange(m_enteredByClick, false) && !hasSelectedText())
+        selectAll();
 }
 
 } // namespace telkaro

@@ -3,7 +3,9 @@
 #include "core/Search.h"
 #include "core/SearchString.h"
 #include "gui/Commands.h"
+#include "gui/KeyPresses.h"
 #include "gui/WindowHandOver.h"
+#include "gui/mainwindow/AreaRadioButton.h"
 #include "gui/mainwindow/LetterGrid.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/PlacedControl.h"
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace telkaro {
 
@@ -27,8 +28,8 @@ SearchPanel::SearchPanel(MainWindow &window, QWidget *client)
     , m_searchLabel(placeLabel(client, "Label1", {32, 104, 161, 17}, QStringLiteral("ENTER SEARCH STRING")))
     , m_searchEdit(placeControl<QLineEdit>(client, "Edit1", {8, 120, 193, 21}))
     , m_bySurnameButton(
-          placeControl<QRadioButton>(client, "RadioButton2", {216, 96, 105, 25}, QStringLiteral("BY SURNAME")))
-    , m_byNameButton(placeControl<QRadioButton>(client, "RadioButton1", {216, 120, 89, 25}, QStringLiteral("BY NAME")))
+          placeControl<AreaRadioButton>(client, "RadioButton2", {216, 96, 105, 25}, QStringLiteral("BY SURNAME")))
+    , m_byNameButton(placeControl<AreaRadioButton>(client, "RadioButton1", {216, 120, 89, 25}, QStringLiteral("BY NAME")))
     , m_startSearchButton(
           placeControl<QPushButton>(client, "Button6", {40, 152, 89, 25}, QStringLiteral("START SEARCH")))
     , m_cancelButton(placeControl<QPushButton>(client, "Button7", {144, 152, 65, 25}, QStringLiteral("CANCEL")))
@@ -41,7 +42,11 @@ SearchPanel::SearchPanel(MainWindow &window, QWidget *client)
     connect(m_clearAllButton, &QPushButton::clicked, this, &SearchPanel::clearAll);
     connect(m_startSearchButton, &QPushButton::clicked, this, &SearchPanel::startSearch);
     connect(m_cancelButton, &QPushButton::clicked, this, &SearchPanel::cancel);
+    connect(m_searchEdit, &QLineEdit::returnPressed, m_startSearchButton, &QPushButton::click);
+    pressOnEscape(m_cancelButton);
 }
+
+void SearchPanel::focusSearchString() { m_searchEdit->setFocus(); }
 
 void SearchPanel::fillLetterGrid() { m_letterGrid->fill(); }
 

@@ -7,16 +7,17 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QWidget;
 
 namespace telkaro {
 
+class AreaRadioButton;
 class LetterGrid;
 class MainWindow;
 
 // The search panel of the main window: the letter grid and the search string,
-// the field choice, START SEARCH and CANCEL.
+// the field choice, START SEARCH (also Enter in the search string) and CANCEL
+// (also Esc).
 class SearchPanel : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
 
     // SEARCH/EDIT fills the grid before the panel shows.
     void fillLetterGrid();
+    // Where the typing goes when the panel opens.
+    void focusSearchString();
 
 private slots:
     void appendLetter(const QString &letter);
@@ -44,8 +47,8 @@ private:
     QPushButton *m_clearAllButton;
     QLabel *m_searchLabel;
     QLineEdit *m_searchEdit;
-    QRadioButton *m_bySurnameButton;
-    QRadioButton *m_byNameButton;
+    AreaRadioButton *m_bySurnameButton;
+    AreaRadioButton *m_byNameButton;
     QPushButton *m_startSearchButton;
     QPushButton *m_cancelButton;
 };

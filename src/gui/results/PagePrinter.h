@@ -10,7 +10,7 @@ namespace telkaro {
 
 class PrintSurface;
 
-// A page that could not be printed, in the user's words.
+// A document that could not be printed, in the user's words.
 class PrintFailed : public std::runtime_error
 {
 public:
@@ -26,22 +26,23 @@ private:
 
 using PageDrawing = std::function<void(PrintSurface &)>;
 
-// Where PRINT sends its page. Throws PrintFailed.
+// Where PRINT sends its pages. Throws PrintFailed.
 class PagePrinter
 {
 public:
     virtual ~PagePrinter() = default;
-    virtual void printPage(const PageDrawing &draw) = 0;
+    virtual void printDocument(const PageDrawing &draw) = 0;
 };
 
-// The system's default printer, without a dialog.
+// The system's default printer, without a dialog. The document counts as
+// printed only once the printer's queue has taken it.
 class DefaultPrinter : public PagePrinter
 {
 public:
-    void printPage(const PageDrawing &draw) override;
+    void printDocument(const PageDrawing &draw) override;
 };
 
-// One page on a printer that is set up, each text's top-left corner at its
+// The pages on a printer that is set up, each text's top-left corner at its
 // point in the painter's initial font. Throws PrintFailed.
 void printOnto(QPrinter &printer, const PageDrawing &draw);
 

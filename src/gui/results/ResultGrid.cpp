@@ -24,6 +24,8 @@ ResultGrid::ResultGrid(ResultModel *model, QWidget *parent)
     setShowGrid(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab goes on to the window's next control; the arrow keys move between rows.
+    setTabKeyNavigation(false);
 
     QHeaderView *rows = verticalHeader();
     rows->hide();

@@ -18,10 +18,14 @@ struct PlacedText
     bool operator==(const PlacedText &other) const { return topLeft == other.topLeft && text == other.text; }
 };
 
-// The printed result list: headings, underlines, then one line per grid row
-// after the heading row, the add row included, all on one page however long.
-std::vector<PlacedText> resultListPage(const std::vector<RowTexts> &rows);
+using PrintedPage = std::vector<PlacedText>;
 
-void drawPage(PrintSurface &surface, const std::vector<PlacedText> &page);
+// The printed result list: headings, underlines, then one line per grid row
+// after the heading row, the add row included. Rows whose line would start
+// below `lastLineTop` go on to further pages, each with the headings and
+// underlines again and its rows from the first row's line on.
+std::vector<PrintedPage> resultListPages(const std::vector<RowTexts> &rows, int lastLineTop);
+
+void drawPages(PrintSurface &surface, const std::vector<PrintedPage> &pages);
 
 } // namespace telkaro

@@ -10,6 +10,7 @@
 #include "gui/results/EntryEditorBox.h"
 #include "gui/results/ExtraTextController.h"
 #include "gui/results/PagePrinter.h"
+#include "gui/results/PrintSurface.h"
 #include "gui/results/ResultGrid.h"
 #include "gui/results/ResultListPage.h"
 #include "gui/results/ResultModel.h"
@@ -178,9 +179,9 @@ void ResultsWindow::printList()
     rows.reserve(m_model->rowCount());
     for (int row = 0; row < m_model->rowCount(); ++row)
         rows.push_back(m_model->texts(row));
-    const std::vector<PlacedText> page = resultListPage(rows);
     try {
-        m_printer->printPage([&page](PrintSurface &surface) { drawPage(surface, page); });
+        m_printer->printDocument(
+            [&rows](PrintSurface &surface) { drawPages(surface, resultListPages(rows, surface.lastLineTop())); });
     } catch (const PrintFailed &failure) {
         boxes::error(this, failure.message());
     }

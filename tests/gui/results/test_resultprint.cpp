@@ -5,13 +5,11 @@
 #include "gui/results/ResultListPage.h"
 #include "gui/results/ResultsWindow.h"
 #include "platform/AppTitle.h"
+#include "support/PdfWords.h"
 #include "support/RecordFixture.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace telkaro;
@@ -19,7 +17,8 @@ using namespace telkaro::testing;
 
 namespace {
 
-using Page = std::vector<PlacedText>;
+using Page = PrintedPage;
+using Pages = std::vector<Page>;
 
 const QList<EntryRecord> kThree = {entry("ANNA", "BERG", "555-1", "555-2", "friend"),
     entry("BO", "CARLSSON", "", "7", ""), entry("CID", "DAHL", "1", "", "last")};
@@ -49,33 +48,58 @@ Page pageOfThreeMatches()
     return withLine(page, 340, {"", "", "", "", ""}); // the add row
 }
 
-QString describe(const Page &page)
+QString describe(const Pages &pages)
 {
     QStringList lines;
-    for (const PlacedText &placed : page)
-        lines.append(QStringLiteral("(%1,%2) \"%3\"").arg(placed.topLeft.x()).arg(placed.topLeft.y()).arg(placed.text));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        lines.append(QStringLiteral("page %1:").arg(i + 1));
+        for (const PlacedText &placed : pages[i]) {
+            lines.append(
+                QStringLiteral("(%1,%2) \"%3\"").arg(placed.topLeft.x()).arg(placed.topLeft.y()).arg(placed.text));
+        }
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
-// Takes the place of a printer: records each text and its point.
+std::vector<RowTexts> namedRows(int first, int last)
+{
+    std::vector<RowTexts> rows;
+    for (int i = first; i <= last; ++i)
+        rows.push_back({QStringLiteral("N%1").arg(i), QString(), QString(), QString(), QString()});
+    return rows;
+}
+
+Page pageOfNames(int first, int last)
+{
+    Page page = headingLines();
+    for (int i = first; i <= last; ++i)
+        page = withLine(page, 190 + 50 * (i - first), {QStringLiteral("N%1").arg(i), "", "", "", ""});
+    return page;
+}
+
+// Takes the place of a printer: records each page's texts and their points.
 class RecordingPrinter : public PagePrinter, private PrintSurface
 {
 public:
-    RecordingPrinter(Page &texts, int &pages)
-        : m_texts(texts)
-        , m_pages(pages)
+    static constexpr int kRoomyPage = 1000000;
+
+    explicit RecordingPrinter(std::vector<Page> &pages, int lastLineTop = kRoomyPage)
+        : m_pages(pages)
+        , m_lastLineTop(lastLineTop)
     {}
-    void printPage(const PageDrawing &draw) override
+    void printDocument(const PageDrawing &draw) override
     {
-        ++m_pages;
+        m_pages.emplace_back();
         draw(*this);
     }
 
 private:
-    void drawText(QPoint topLeft, const QString &text) override { m_texts.push_back({topLeft, text}); }
+    void drawText(QPoint topLeft, const QString &text) override { m_pages.back().push_back({topLeft, text}); }
+    int lastLineTop() const override { return m_lastLineTop; }
+    void newPage() override { m_pages.emplace_back(); }
 
-    Page &m_texts;
-    int &m_pages;
+    std::vector<Page> &m_pages;
+    int m_lastLineTop;
 };
 
 class FailingPrinter : public PagePrinter
@@ -84,7 +108,7 @@ public:
     explicit FailingPrinter(QString message)
         : m_message(std::move(message))
     {}
-    void printPage(const PageDrawing &) override { throw PrintFailed(m_message); }
+    void printDocument(const PageDrawing &) override { throw PrintFailed(m_message); }
 
 private:
     QString m_message;
@@ -99,7 +123,7 @@ public:
     explicit PdfPrinter(QString fileName)
         : m_fileName(std::move(fileName))
     {}
-    void printPage(const PageDrawing &draw) override
+    void printDocument(const PageDrawing &draw) override
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -107,41 +131,17 @@ public:
         printer.setResolution(kDotsPerInch);
         printOnto(printer, draw);
     }
-    // Where the printable area begins on the page, in dots.
-    static QPoint printableTopLeft()
+    // Where the printable area lies on the page, in dots.
+    static QRect printableArea()
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        return printer.pageLayout().paintRectPixels(kDotsPerInch).topLeft();
+        return printer.pageLayout().paintRectPixels(kDotsPerInch);
     }
 
 private:
     QString m_fileName;
 };
-
-struct PdfWord
-{
-    QString text;
-    double x;
-    double y;
-};
-
-// The words of a PDF with the top-left corners of their boxes, in points.
-QList<PdfWord> wordsOf(const QString &pdf, int *pages)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qFatal("pdftotext failed");
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    *pages = int(html.count(QStringLiteral("<page ")));
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    QList<PdfWord> words;
-    for (const QRegularExpressionMatch &match : word.globalMatch(html))
-        words.append({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
-    return words;
-}
 
 } // namespace
 
@@ -158,52 +158,70 @@ private slots:
     void printFailureIsShownAndChangesNothing();
     void defaultPrinterRefusesWhenNoneIsInstalled();
     void pdfPagePlacesEachTextAtItsPoint();
-    void longListStaysOnOnePage();
+    void longListGoesOnToASecondPage();
 };
 
 void TestResultPrint::pageLayout_data()
 {
     QTest::addColumn<std::vector<RowTexts>>("rows");
-    QTest::addColumn<Page>("expected");
+    QTest::addColumn<int>("lastLineTop");
+    QTest::addColumn<Pages>("expected");
+    constexpr int roomy = RecordingPrinter::kRoomyPage;
 
-    QTest::newRow("no row after the heading") << std::vector<RowTexts>{} << headingLines();
-    QTest::newRow("only the add row") << std::vector<RowTexts>{RowTexts{}}
-                                      << withLine(headingLines(), 190, {"", "", "", "", ""});
-    QTest::newRow("three matches and the add row") << std::vector<RowTexts>{
-        {"ANNA", "BERG", "555-1", "555-2", "friend"}, {"BO", "CARLSSON", "", "7", ""}, {"CID", "DAHL", "1", "", "last"},
-        {}} << pageOfThreeMatches();
+    QTest::newRow("no row after the heading") << std::vector<RowTexts>{} << roomy << Pages{headingLines()};
+    QTest::newRow("only the add row") << std::vector<RowTexts>{RowTexts{}} << roomy
+                                      << Pages{withLine(headingLines(), 190, {"", "", "", "", ""})};
+    const std::vector<RowTexts> threeAndAddRow = {{"ANNA", "BERG", "555-1", "555-2", "friend"},
+        {"BO", "CARLSSON", "", "7", ""}, {"CID", "DAHL", "1", "", "last"}, {}};
+    QTest::newRow("three matches and the add row") << threeAndAddRow << roomy << Pages{pageOfThreeMatches()};
+    QTest::newRow("the last row just fits") << threeAndAddRow << 340 << Pages{pageOfThreeMatches()};
     const QString longComment(80, QLatin1Char('c'));
-    QTest::newRow("texts neither cut nor wrapped") << std::vector<RowTexts>{{" a ", "b", "", "", longComment}}
-                                                   << withLine(headingLines(), 190, {" a ", "b", "", "", longComment});
+    QTest::newRow("texts neither cut nor wrapped")
+        << std::vector<RowTexts>{{" a ", "b", "", "", longComment}} << roomy
+        << Pages{withLine(headingLines(), 190, {" a ", "b", "", "", longComment})};
+
+    QTest::newRow("rows beyond the page go on to the next") << namedRows(1, 5) << 339
+                                                            << Pages{pageOfNames(1, 3), pageOfNames(4, 5)};
+    QTest::newRow("three pages") << namedRows(1, 7) << 290
+                                 << Pages{pageOfNames(1, 3), pageOfNames(4, 6), pageOfNames(7, 7)};
+    QTest::newRow("a page too short for two rows still takes one")
+        << namedRows(1, 2) << 100 << Pages{pageOfNames(1, 1), pageOfNames(2, 2)};
 }
 
 void TestResultPrint::pageLayout()
 {
     QFETCH(std::vector<RowTexts>, rows);
-    QFETCH(Page, expected);
-    const Page page = resultListPage(rows);
-    QVERIFY2(page == expected, qPrintable(describe(page)));
+    QFETCH(int, lastLineTop);
+    QFETCH(Pages, expected);
+    const Pages pages = resultListPages(rows, lastLineTop);
+    QVERIFY2(pages == expected, qPrintable(describe(pages)));
 }
 
 void TestResultPrint::printDrawsEveryGridRow_data()
 {
     QTest::addColumn<int>("matches");
-    QTest::addColumn<Page>("expected");
-    QTest::newRow("no match") << 0 << withLine(headingLines(), 190, {"", "", "", "", ""});
-    QTest::newRow("three matches") << 3 << pageOfThreeMatches();
+    QTest::addColumn<int>("lastLineTop");
+    QTest::addColumn<Pages>("expected");
+    constexpr int roomy = RecordingPrinter::kRoomyPage;
+    QTest::newRow("no match") << 0 << roomy << Pages{withLine(headingLines(), 190, {"", "", "", "", ""})};
+    QTest::newRow("three matches") << 3 << roomy << Pages{pageOfThreeMatches()};
+    Page first = withLine(headingLines(), 190, {"ANNA", "BERG", "555-1", "555-2", "friend"});
+    first = withLine(first, 240, {"BO", "CARLSSON", "", "7", ""});
+    Page second = withLine(headingLines(), 190, {"CID", "DAHL", "1", "", "last"});
+    second = withLine(second, 240, {"", "", "", "", ""});
+    QTest::newRow("three matches on a short page") << 3 << 240 << Pages{first, second};
 }
 
 void TestResultPrint::printDrawsEveryGridRow()
 {
     QFETCH(int, matches);
-    QFETCH(Page, expected);
-    Page printed;
-    int pages = 0;
+    QFETCH(int, lastLineTop);
+    QFETCH(Pages, expected);
+    Pages printed;
     ResultsSession session(kThree.mid(0, matches));
-    session.results().setPrinter(std::make_unique<RecordingPrinter>(printed, pages));
+    session.results().setPrinter(std::make_unique<RecordingPrinter>(printed, lastLineTop));
     session.searchAll();
     session.click("Button1");
-    QCOMPARE(pages, 1);
     QVERIFY2(printed == expected, qPrintable(describe(printed)));
     QVERIFY(session.boxes().asked().isEmpty());
 }
@@ -213,6 +231,7 @@ void TestResultPrint::printFailureIsShownAndChangesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no printer") << QStringLiteral("No printer is installed.");
     QTest::newRow("printing fails") << QStringLiteral("Printing failed.");
+    QTest::newRow("the queue refuses") << QStringLiteral("The printer Office is not accepting jobs.");
 }
 
 void TestResultPrint::printFailureIsShownAndChangesNothing()
@@ -241,7 +260,7 @@ void TestResultPrint::defaultPrinterRefusesWhenNoneIsInstalled()
     DefaultPrinter printer;
     bool drawn = false;
     try {
-        printer.printPage([&drawn](PrintSurface &) { drawn = true; });
+        printer.printDocument([&drawn](PrintSurface &) { drawn = true; });
         QFAIL("printing without a printer went through");
     } catch (const PrintFailed &failure) {
         QCOMPARE(failure.message(), QStringLiteral("No printer is installed."));
@@ -251,7 +270,7 @@ void TestResultPrint::defaultPrinterRefusesWhenNoneIsInstalled()
 
 void TestResultPrint::pdfPagePlacesEachTextAtItsPoint()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!havePdfToText())
         QSKIP("pdftotext (poppler-utils) is not installed");
     ResultsSession session(kThree);
     const QString pdf = session.dir().filePath(QStringLiteral("list.pdf"));
@@ -260,10 +279,9 @@ void TestResultPrint::pdfPagePlacesEachTextAtItsPoint()
     session.click("Button1");
     QVERIFY(session.boxes().asked().isEmpty());
 
-    int pages = 0;
-    QList<PdfWord> words = wordsOf(pdf, &pages);
-    QCOMPARE(pages, 1);
-    const QPoint origin = PdfPrinter::printableTopLeft();
+    PdfText text = readPdf(pdf);
+    QCOMPARE(text.pages, 1);
+    const QPoint origin = PdfPrinter::printableArea().topLeft();
     constexpr double kPointsPerDot = 72.0 / PdfPrinter::kDotsPerInch;
     constexpr double kTolerance = 0.5; // points, two dots
     int drawn = 0;
@@ -273,40 +291,70 @@ void TestResultPrint::pdfPagePlacesEachTextAtItsPoint()
         ++drawn;
         const double x = (origin.x() + placed.topLeft.x()) * kPointsPerDot;
         const double y = (origin.y() + placed.topLeft.y()) * kPointsPerDot;
-        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &word) {
+        const auto at = std::find_if(text.words.begin(), text.words.end(), [&](const PdfWord &word) {
             return word.text == placed.text && std::abs(word.x - x) < kTolerance && std::abs(word.y - y) < kTolerance;
         });
-        QVERIFY2(at != words.end(), qPrintable(QStringLiteral("\"%1\" not at %2,%3").arg(placed.text).arg(x).arg(y)));
-        words.erase(at);
+        QVERIFY2(at != text.words.end(), qPrintable(QStringLiteral("\"%1\" not at %2,%3").arg(placed.text).arg(x).arg(y)));
+        text.words.erase(at);
     }
     QCOMPARE(drawn, 22); // 10 heading texts, then 5, 3 and 4 non-empty cells
-    QVERIFY2(words.isEmpty(), qPrintable(words.isEmpty() ? QString() : words.first().text));
+    QVERIFY2(text.words.isEmpty(), qPrintable(text.words.isEmpty() ? QString() : text.words.first().text));
 }
 
-void TestResultPrint::longListStaysOnOnePage()
+void TestResultPrint::longListGoesOnToASecondPage()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!havePdfToText())
         QSKIP("pdftotext (poppler-utils) is not installed");
+    constexpr int kEntries = 80;
     std::vector<FoundEntry> found;
-    for (int i = 1; i <= 100; ++i)
+    for (int i = 1; i <= kEntries; ++i)
         found.push_back({i - 1, entry(QStringLiteral("N%1").arg(i))});
     ResultsSession session;
     const QString pdf = session.dir().filePath(QStringLiteral("long.pdf"));
     session.results().setPrinter(std::make_unique<PdfPrinter>(pdf));
     session.show(std::move(found));
     session.click("Button1");
+    QVERIFY(session.boxes().asked().isEmpty());
 
-    int pages = 0;
-    const QList<PdfWord> words = wordsOf(pdf, &pages);
-    QCOMPARE(pages, 1);
-    const auto printed = [&words](const QString &text) {
-        return std::any_of(words.begin(), words.end(), [&text](const PdfWord &word) { return word.text == text; });
-    };
-    // Row r prints at 140 + 50 r dots: row 60 (y 3140) fits the A4 page, row 80 (y 4140) lies beyond it.
-    QVERIFY(printed(QStringLiteral("N1")));
-    QVERIFY(printed(QStringLiteral("N60")));
-    QVERIFY(!printed(QStringLiteral("N80")));
-    QVERIFY(!printed(QStringLiteral("N100")));
+    const PdfText text = readPdf(pdf);
+    QCOMPARE(text.pages, 2);
+    const QRect area = PdfPrinter::printableArea();
+    constexpr double kPointsPerDot = 72.0 / PdfPrinter::kDotsPerInch;
+    constexpr double kTolerance = 0.5;
+    const auto top = [&](int y) { return (area.top() + y) * kPointsPerDot; };
+    const double bottom = (area.top() + area.height()) * kPointsPerDot;
+
+    // Every entry once, in order, each page's rows from the line 190 on under its own headings.
+    int next = 1;
+    double lastBottomOnFirstPage = 0;
+    double lineHeight = 0;
+    for (int page = 0; page < 2; ++page) {
+        const QList<PdfWord> words = text.onPage(page);
+        for (const char *heading : {"NAME", "SURNAME", "PHONE1", "PHONE2", "COMMENTS"}) {
+            QVERIFY2(std::any_of(words.begin(), words.end(),
+                         [&](const PdfWord &w) { return w.text == heading && std::abs(w.y - top(100)) < kTolerance; }),
+                heading);
+        }
+        QCOMPARE(std::count_if(words.begin(), words.end(),
+                     [&](const PdfWord &w) { return w.text.startsWith('-') && std::abs(w.y - top(140)) < kTolerance; }),
+            5);
+        int line = 0;
+        for (const PdfWord &word : words) {
+            if (!word.text.startsWith('N') || word.text == QLatin1String("NAME"))
+                continue;
+            QCOMPARE(word.text, QStringLiteral("N%1").arg(next++));
+            QVERIFY2(std::abs(word.y - top(190 + 50 * line++)) < kTolerance, qPrintable(word.text));
+            QVERIFY2(word.bottom <= bottom, qPrintable(word.text)); // whole on the paper
+            if (page == 0) {
+                lastBottomOnFirstPage = word.bottom;
+                lineHeight = word.bottom - word.y;
+            }
+        }
+        QVERIFY(line > 0);
+    }
+    QCOMPARE(next, kEntries + 1);
+    // The first page is full: the line after its last would have run off the paper.
+    QVERIFY(lastBottomOnFirstPage + 50 * kPointsPerDot > bottom - lineHeight * 0.1);
 }
 
 QTEST_MAIN(TestResultPrint)

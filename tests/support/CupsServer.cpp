@@ -115,25 +115,24 @@ bool CupsServer::writeConfiguration()
             return false;
     }
     // No authentication on a scheduler that only this machine can reach.
-    const QString scheduler = QStringLiteral(
-        "Listen 127.0.0.1:%1\n"
-        "LogLevel warn\n"
-        "WebInterface No\n"
-        "Browsing No\n"
-        "PreserveJobFiles Yes\n"
-        "DefaultAuthType None\n"
-        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                                  .arg(m_port);
-    const QString files = QStringLiteral(
-        "ServerRoot %1/root\n"
-        "RequestRoot %1/spool\n"
-        "TempDir %1/spool/tmp\n"
-        "CacheDir %1/cache\n"
-        "StateDir %1/state\n"
-        "ErrorLog %1/log/error_log\n"
-        "AccessLog %1/log/access_log\n"
-        "PageLog %1/log/page_log\n")
+    const QString scheduler
+        = QStringLiteral("Listen 127.0.0.1:%1\n"
+                         "LogLevel warn\n"
+                         "WebInterface No\n"
+                         "Browsing No\n"
+                         "PreserveJobFiles Yes\n"
+                         "DefaultAuthType None\n"
+                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                         "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+              .arg(m_port);
+    const QString files = QStringLiteral("ServerRoot %1/root\n"
+                                         "RequestRoot %1/spool\n"
+                                         "TempDir %1/spool/tmp\n"
+                                         "CacheDir %1/cache\n"
+                                         "StateDir %1/state\n"
+                                         "ErrorLog %1/log/error_log\n"
+                                         "AccessLog %1/log/access_log\n"
+                                         "PageLog %1/log/page_log\n")
                               .arg(m_dir.path());
     return writeText(dir.filePath(QStringLiteral("root/cupsd.conf")), scheduler)
         && writeText(dir.filePath(QStringLiteral("root/cups-files.conf")), files);
@@ -158,8 +157,8 @@ bool CupsServer::addQueue(const QString &name, const QStringList &options)
 {
     bool ok = false;
     run(QStringLiteral("lpadmin"),
-        QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-            QStringLiteral("-P"), kPdfDriver}
+        QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+            QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), kPdfDriver}
             + options,
         &ok);
     return ok;
@@ -175,7 +174,8 @@ bool CupsServer::command(const QString &program, const QStringList &arguments)
 int CupsServer::jobCount(const QString &queue)
 {
     bool ok = false;
-    const QString jobs = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue}, &ok);
+    const QString jobs = run(
+        QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue}, &ok);
     return ok ? int(jobs.split(u'\n', Qt::SkipEmptyParts).size()) : -1;
 }
 

@@ -40,6 +40,13 @@ public:
         return m_window.findChild<Control *>(name);
     }
 
+    // Keys as the keyboard sends them: through the window system to the
+    // control that has the focus, shortcuts first.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString &text);
+    // The design name of the control that has the focus; empty when none has.
+    QString focusedControl() const;
+
     // The design names of the client area's controls that are not hidden, sorted.
     QStringList shownControls() const;
 

@@ -15,8 +15,8 @@ bool PdfText::has(const QString &text) const
 QList<PdfWord> PdfText::onPage(int page) const
 {
     QList<PdfWord> found;
-    std::copy_if(
-        words.begin(), words.end(), std::back_inserter(found), [page](const PdfWord &word) { return word.page == page; });
+    std::copy_if(words.begin(), words.end(), std::back_inserter(found),
+        [page](const PdfWord &word) { return word.page == page; });
     return found;
 }
 

@@ -29,17 +29,11 @@ QString NameField::typedName() const
 void NameField::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::MouseFocusReason:
-        // The press places the cursor after this; the click's release selects.
+    // A click's press places the cursor after this; its release selects.
+    if (event->reason() == Qt::MouseFocusReason)
         m_enteredByClick = true;
-        break;
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason:
-        break; // back from another window or a menu: the selection stays as the user left it
-    default:
+    else
         selectAll();
-    }
 }
 
 void NameField::mouseReleaseEvent(QMouseEvent *event)

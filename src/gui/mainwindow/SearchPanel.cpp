@@ -29,7 +29,8 @@ SearchPanel::SearchPanel(MainWindow &window, QWidget *client)
     , m_searchEdit(placeControl<QLineEdit>(client, "Edit1", {8, 120, 193, 21}))
     , m_bySurnameButton(
           placeControl<AreaRadioButton>(client, "RadioButton2", {216, 96, 105, 25}, QStringLiteral("BY SURNAME")))
-    , m_byNameButton(placeControl<AreaRadioButton>(client, "RadioButton1", {216, 120, 89, 25}, QStringLiteral("BY NAME")))
+    , m_byNameButton(
+          placeControl<AreaRadioButton>(client, "RadioButton1", {216, 120, 89, 25}, QStringLiteral("BY NAME")))
     , m_startSearchButton(
           placeControl<QPushButton>(client, "Button6", {40, 152, 89, 25}, QStringLiteral("START SEARCH")))
     , m_cancelButton(placeControl<QPushButton>(client, "Button7", {144, 152, 65, 25}, QStringLiteral("CANCEL")))

@@ -56,7 +56,8 @@ void TestCupsPrint::initTestCase()
     QVERIFY(m_cups->addQueue(QStringLiteral("Rejecting")));
     QVERIFY(m_cups->command(QStringLiteral("cupsreject"), {QStringLiteral("Rejecting")}));
     QVERIFY(!userName().isEmpty());
-    QVERIFY(m_cups->addQueue(QStringLiteral("Forbidden"), {QStringLiteral("-u"), QStringLiteral("deny:") + userName()}));
+    QVERIFY(
+        m_cups->addQueue(QStringLiteral("Forbidden"), {QStringLiteral("-u"), QStringLiteral("deny:") + userName()}));
     // Stopped, the queue keeps the jobs it takes instead of handing them to cups-pdf.
     QVERIFY(m_cups->addQueue(QStringLiteral("Holding")));
     QVERIFY(m_cups->command(QStringLiteral("cupsdisable"), {QStringLiteral("Holding")}));

@@ -180,8 +180,8 @@ void TestResultPrint::pageLayout_data()
         << std::vector<RowTexts>{{" a ", "b", "", "", longComment}} << roomy
         << Pages{withLine(headingLines(), 190, {" a ", "b", "", "", longComment})};
 
-    QTest::newRow("rows beyond the page go on to the next") << namedRows(1, 5) << 339
-                                                            << Pages{pageOfNames(1, 3), pageOfNames(4, 5)};
+    QTest::newRow("rows beyond the page go on to the next")
+        << namedRows(1, 5) << 339 << Pages{pageOfNames(1, 3), pageOfNames(4, 5)};
     QTest::newRow("three pages") << namedRows(1, 7) << 290
                                  << Pages{pageOfNames(1, 3), pageOfNames(4, 6), pageOfNames(7, 7)};
     QTest::newRow("a page too short for two rows still takes one")
@@ -294,7 +294,8 @@ void TestResultPrint::pdfPagePlacesEachTextAtItsPoint()
         const auto at = std::find_if(text.words.begin(), text.words.end(), [&](const PdfWord &word) {
             return word.text == placed.text && std::abs(word.x - x) < kTolerance && std::abs(word.y - y) < kTolerance;
         });
-        QVERIFY2(at != text.words.end(), qPrintable(QStringLiteral("\"%1\" not at %2,%3").arg(placed.text).arg(x).arg(y)));
+        QVERIFY2(
+            at != text.words.end(), qPrintable(QStringLiteral("\"%1\" not at %2,%3").arg(placed.text).arg(x).arg(y)));
         text.words.erase(at);
     }
     QCOMPARE(drawn, 22); // 10 heading texts, then 5, 3 and 4 non-empty cells

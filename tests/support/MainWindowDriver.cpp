@@ -96,23 +96,6 @@ bool MainWindowDriver::performAll(const QStringList &steps)
     return true;
 }
 
-void MainWindowDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QTest::keyClick(m_window.windowHandle(), key, modifiers);
-}
-
-void MainWindowDriver::type(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(m_window.windowHandle(), c.toLatin1());
-}
-
-QString MainWindowDriver::focusedControl() const
-{
-    const QWidget *focused = m_window.focusWidget();
-    return focused ? focused->objectName() : QString();
-}
-
 QStringList MainWindowDriver::shownControls() const
 {
     QStringList shown;

@@ -6,6 +6,7 @@
 class QMenu;
 
 #include "gui/mainwindow/MainWindow.h"
+#include "support/Keyboard.h"
 
 namespace telkaro::testing {
 
@@ -40,12 +41,10 @@ public:
         return m_window.findChild<Control *>(name);
     }
 
-    // Keys as the keyboard sends them: through the window system to the
-    // control that has the focus, shortcuts first.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void type(const QString &text);
-    // The design name of the control that has the focus; empty when none has.
-    QString focusedControl() const;
+    // Keys as the keyboard sends them (support/Keyboard.h).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressKey(m_window, key, modifiers); }
+    void type(const QString &text) { typeText(m_window, text); }
+    QString focusedControl() const { return testing::focusedControl(m_window); }
 
     // The design names of the client area's controls that are not hidden, sorted.
     QStringList shownControls() const;

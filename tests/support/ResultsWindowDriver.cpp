@@ -2,6 +2,7 @@
 
 #include "gui/results/ResultModel.h"
 #include "gui/results/ResultsWindow.h"
+#include "support/Keyboard.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -80,5 +81,9 @@ bool ResultsWindowDriver::isShown(const char *controlName)
         qFatal("no control %s", controlName);
     return control->isVisibleTo(&m_window);
 }
+
+void ResultsWindowDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers) { pressKey(m_window, key, modifiers); }
+
+QString ResultsWindowDriver::focusedControl() const { return testing::focusedControl(m_window); }
 
 } // namespace telkaro::testing

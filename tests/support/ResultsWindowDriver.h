@@ -32,6 +32,9 @@ public:
     QLineEdit *edit(const char *editName);
     void retype(const char *editName, const QString &text); // as a user: select all, type
     bool isShown(const char *controlName); // shown within the window
+    // Keys as the keyboard sends them (support/Keyboard.h).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    QString focusedControl() const;
 
 private:
     ResultsWindow &m_window;

@@ -4,6 +4,7 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/results/ResultsWindow.h"
 #include "support/BoxRecorder.h"
+#include "support/Keyboard.h"
 #include "support/TempWorkDir.h"
 
 #include <QPushButton>
@@ -34,6 +35,14 @@ struct Session
     // Shown within its window, whether or not the window itself is up.
     bool shows(QWidget *text) { return text->isVisibleTo(&info()); }
 
+    // Esc, with the keyboard's focus in the shown text.
+    void pressEscape()
+    {
+        QVERIFY(activate(info()));
+        QCOMPARE(focusedControl(info()), shows(readMe()) ? QStringLiteral("RichEdit1") : QStringLiteral("RichEdit2"));
+        pressKey(info(), Qt::Key_Escape);
+    }
+
     void run(const QString &step)
     {
         if (step == QLatin1String("REAME"))
@@ -42,6 +51,8 @@ struct Session
             info().showAbout();
         else if (step == QLatin1String("BACK"))
             QTest::mouseClick(backButton(), Qt::LeftButton);
+        else if (step == QLatin1String("Esc"))
+            pressEscape();
         else if (step == QLatin1String("close box"))
             QVERIFY(info().close());
         else
@@ -132,6 +143,8 @@ void TestInfoWindow::commandSequences_data()
     QTest::newRow("ABOUT, BACK") << QStringList{"ABOUT", "BACK"} << true << false << about << false;
     QTest::newRow("ABOUT, BACK, REAME") << QStringList{"ABOUT", "BACK", "REAME"} << false << true << latest << true;
     QTest::newRow("REAME, BACK, ABOUT") << QStringList{"REAME", "BACK", "ABOUT"} << false << true << about << false;
+    QTest::newRow("REAME, Esc") << QStringList{"REAME", "Esc"} << true << false << latest << true;
+    QTest::newRow("ABOUT, Esc, REAME") << QStringList{"ABOUT", "Esc", "REAME"} << false << true << latest << true;
     QTest::newRow("REAME, close box") << QStringList{"REAME", "close box"} << true << false << latest << true;
     QTest::newRow("ABOUT, close box") << QStringList{"ABOUT", "close box"} << true << false << about << false;
     QTest::newRow("ABOUT, close box, REAME")

@@ -30,13 +30,7 @@ struct KeyboardFixture
         writeDirectoryFile(kPhones, kEntries);
         return program.start({kPhones}) && activate();
     }
-    bool activate()
-    {
-        program.window().activateWindow();
-        const bool active = QTest::qWaitForWindowActive(&program.window());
-        QCoreApplication::processEvents(); // the focus arrives after the activation
-        return active;
-    }
+    bool activate() { return testing::activate(program.window()); }
     // A command from the menu bar. The offscreen platform leaves the window
     // inactive when a menu closes; a desktop gives the activation back.
     bool perform(const QString &command) { return program.driver.perform(command) && activate(); }

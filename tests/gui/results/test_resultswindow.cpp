@@ -1,3 +1,4 @@
+#include "support/Keyboard.h"
 #include "support/ResultsSession.h"
 
 #include "gui/mainwindow/MainWindow.h"
@@ -63,6 +64,9 @@ private slots:
     void controls_data();
     void controls();
     void tabOrder();
+    void tabLeavesTheGridInTheWindowsOrder_data();
+    void tabLeavesTheGridInTheWindowsOrder();
+    void arrowKeysMoveBetweenRows();
     void gridShape();
     void gridLayoutAfterSearch_data();
     void gridLayoutAfterSearch();
@@ -177,6 +181,61 @@ void TestResultsWindow::tabOrder()
     const QStringList expected = {"StringGrid1", "Button2", "Button1", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
         "Edit5", "Button4", "Button5", "RichEdit2", "Button6", "Button7", "RichEdit1", "Button8"};
     QCOMPARE(order, expected);
+}
+
+void TestResultsWindow::tabLeavesTheGridInTheWindowsOrder_data()
+{
+    QTest::addColumn<bool>("viewer"); // the extra-text viewer up instead of the list
+    QTest::addColumn<QStringList>("forward");
+    QTest::newRow("list view") << false << QStringList{"Button1", "Button3", "Button8", "StringGrid1"};
+    QTest::newRow("viewer") << true << QStringList{"RichEdit1", "Button2"};
+}
+
+void TestResultsWindow::tabLeavesTheGridInTheWindowsOrder()
+{
+    QFETCH(bool, viewer);
+    QFETCH(QStringList, forward);
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QVERIFY(activate(session.results()));
+    session.clickRow(1);
+    if (viewer) {
+        QTest::mouseDClick(session.grid()->viewport(), Qt::LeftButton, {},
+            session.grid()->visualRect(session.grid()->model()->index(0, 0)).center());
+        QVERIFY(session.isShown("RichEdit1"));
+        session.press(Qt::Key_Tab);
+    }
+    const QString start = session.focusedControl();
+    QCOMPARE(start, viewer ? QStringLiteral("Button2") : QStringLiteral("StringGrid1"));
+    for (const QString &next : forward) {
+        session.press(Qt::Key_Tab);
+        QCOMPARE(session.focusedControl(), next);
+    }
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    backward.removeFirst();
+    backward.append(start);
+    for (const QString &previous : backward) {
+        session.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(session.focusedControl(), previous);
+    }
+    QCOMPARE(session.currentGridRow(), 1); // Tab never moved the current row
+}
+
+void TestResultsWindow::arrowKeysMoveBetweenRows()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    QVERIFY(activate(session.results()));
+    session.clickRow(1);
+    session.press(Qt::Key_Down);
+    session.press(Qt::Key_Down);
+    QCOMPARE(session.currentGridRow(), 3);
+    session.press(Qt::Key_Up);
+    QCOMPARE(session.currentGridRow(), 2);
+    session.press(Qt::Key_Right); // whole rows: sideways stays on the row
+    QCOMPARE(session.currentGridRow(), 2);
+    QCOMPARE(session.focusedControl(), QStringLiteral("StringGrid1"));
 }
 
 void TestResultsWindow::gridShape()

@@ -1,0 +1,34 @@
+#include "support/Keyboard.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <QtTest>
+
+namespace telkaro::testing {
+
+void pressKey(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+void typeText(QWidget &window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window.windowHandle(), c.toLatin1());
+}
+
+QString focusedControl(const QWidget &window)
+{
+    const QWidget *focused = window.focusWidget();
+    return focused ? focused->objectName() : QString();
+}
+
+bool activate(QWidget &window)
+{
+    window.activateWindow();
+    const bool active = QTest::qWaitForWindowActive(&window);
+    QCoreApplication::processEvents(); // the focus arrives after the activation
+    return active;
+}
+
+} // namespace telkaro::testing

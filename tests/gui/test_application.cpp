@@ -23,6 +23,7 @@ private slots:
     void failureToWriteTheSampleFileIsShownAndEndsStartup();
     void windowsTakeTheirOuterPlaceAndSize_data();
     void windowsTakeTheirOuterPlaceAndSize();
+    void windowsShareOneSixteenColourIcon();
 };
 
 void TestApplication::startsWithTheNoticeAndPublishesTheCurrentFile()
@@ -87,6 +88,30 @@ void TestApplication::windowsTakeTheirOuterPlaceAndSize()
         QVERIFY(QTest::qWaitForWindowExposed(widget));
         QCOMPARE(widget->frameGeometry(), outer);
     }
+}
+
+void TestApplication::windowsShareOneSixteenColourIcon()
+{
+    TempWorkDir dir;
+    BoxRecorder boxes;
+    TelkaroApplication app;
+    QWidget *windows[] = {&app.mainWindow(), &app.resultsWindow(), &app.infoWindow()};
+    const QIcon icon = app.mainWindow().windowIcon();
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    for (QWidget *window : windows)
+        QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
+
+    const QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            QVERIFY2(qAlpha(pixel) == 0 || qAlpha(pixel) == 255, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            colours.insert(qAlpha(pixel) == 0 ? 0 : pixel);
+        }
+    }
+    QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
 }
 
 QTEST_MAIN(TestApplication)

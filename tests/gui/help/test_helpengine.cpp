@@ -146,6 +146,8 @@ private slots:
     void changesNoWindowsVisibility();
     void theBuiltHelpFileOpensOnItsContents();
     void everyLinkOfTheBuiltHelpFileLeadsToATopic();
+    void theBuiltHelpFileTellsWhatTheWindowsDoNotShow_data();
+    void theBuiltHelpFileTellsWhatTheWindowsDoNotShow();
 };
 
 void TestHelpEngine::looksInTheWorkingDirectoryThenBesideTheProgram()
@@ -426,6 +428,35 @@ void TestHelpEngine::theBuiltHelpFileOpensOnItsContents()
 
     viewer.clickLink(QStringLiteral("#topic3"));
     QVERIFY(viewer.seesHeading(QStringLiteral("Searching for entries")));
+}
+
+void TestHelpEngine::theBuiltHelpFileTellsWhatTheWindowsDoNotShow_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("topic"); // where the words are first found
+    QTest::newRow("the desktop launcher's folder") << "~/.local/share/telkaro"
+                                                   << "topic2";
+    QTest::newRow("the keys of the search panel") << "Enter in the box starts the search"
+                                                  << "topic3";
+    QTest::newRow("the formatting keys") << "Ctrl+B"
+                                         << "topic8";
+    QTest::newRow("the name field's place") << "into the box above the words ENTER FILENAME"
+                                            << "topic10";
+}
+
+void TestHelpEngine::theBuiltHelpFileTellsWhatTheWindowsDoNotShow()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, topic);
+    TempWorkDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(TELKARO_BUILT_HELP_FILE), dir.filePath(QStringLiteral("TELKARO.HLP"))));
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    viewer.find(words);
+    QCOMPARE(viewer.status(), QString());
+    QCOMPARE(viewer.topicAt(viewer.pages()->textCursor().position()), topic);
 }
 
 void TestHelpEngine::everyLinkOfTheBuiltHelpFileLeadsToATopic()

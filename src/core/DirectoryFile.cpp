@@ -3,15 +3,14 @@
 #include "core/EntryRecord.h"
 #include "platform/Faults.h"
 #include "platform/FileNames.h"
+#include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace telkaro {
 namespace {
@@ -36,32 +35,9 @@ qint64 sizeOf(int fd)
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
 }
 
-QByteArray host(const QString &name) { return QFile::encodeName(files::resolve(name)); }
+QByteArray hostPath(const QString &name) { return QFile::encodeName(files::resolve(name)); }
 
 void failWithErrno() { io::fail(io::codeForErrno(errno)); }
-
-bool renameNoReplace(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: a hard link refuses an existing name too.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    return ::unlink(from.constData()) == 0;
-}
-
-void syncDirectoryOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -94,18 +70,18 @@ bool DirectoryFile::ensureOpen(int codeWhenClosed)
 bool DirectoryFile::openWith(int flags)
 {
     closeQuietly();
-    const QByteArray path = host(m_name);
+    const QByteArray path = hostPath(m_name);
     if (files::isReadOnly(QFile::decodeName(path))) {
         io::fail(io::code::AccessDenied);
         return false;
     }
-    const int fd = ::open(path.constData(), flags | O_RDWR | O_CLOEXEC, 0666);
+    const int fd = host::open(path, flags | O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         failWithErrno();
         return false;
     }
     if (!lockForWriting(fd)) {
-        ::close(fd);
+        host::close(fd);
         io::fail(io::code::AccessDenied);
         return false;
     }
@@ -128,7 +104,7 @@ void DirectoryFile::create()
     if (failIfInjected(FileOp::Create) || !openWith(O_CREAT))
         return;
     // Emptied only once the lock is ours, so a file another copy holds is never cut.
-    if (::ftruncate(m_fd, 0) != 0) {
+    if (host::truncate(m_fd, 0) != 0) {
         failWithErrno();
         closeQuietly();
         return;
@@ -155,7 +131,7 @@ void DirectoryFile::readChecked(EntryRecord &record)
     const qint64 windowEnd = m_readStart + m_readBuffer.size();
     if (offset < m_readStart || offset + kRecordSize > windowEnd) {
         m_readBuffer.resize(kWindowBytes);
-        const ssize_t got = ::pread(m_fd, m_readBuffer.data(), kWindowBytes, offset);
+        const ssize_t got = host::pread(m_fd, m_readBuffer.data(), kWindowBytes, offset);
         if (got < 0) {
             m_readBuffer.clear();
             failWithErrno();
@@ -198,7 +174,7 @@ bool DirectoryFile::writeOut()
     qint64 done = 0;
     while (done < m_writeBuffer.size()) {
         const ssize_t n
-            = ::pwrite(m_fd, m_writeBuffer.constData() + done, m_writeBuffer.size() - done, m_writeStart + done);
+            = host::pwrite(m_fd, m_writeBuffer.constData() + done, m_writeBuffer.size() - done, m_writeStart + done);
         if (n <= 0) {
             if (n < 0 && errno != ENOSPC)
                 failWithErrno();
@@ -240,7 +216,7 @@ void DirectoryFile::closeQuietly()
     if (!isOpen())
         return;
     writeOut();
-    if (::close(m_fd) != 0)
+    if (host::close(m_fd) != 0)
         failWithErrno();
     m_fd = -1;
     m_readBuffer.clear();
@@ -250,7 +226,7 @@ void DirectoryFile::flush()
 {
     if (failIfInjected(FileOp::Flush) || !ensureOpen(io::code::NotOpen) || !writeOut())
         return;
-    if (::fsync(m_fd) != 0)
+    if (host::sync(m_fd) != 0)
         failWithErrno();
 }
 
@@ -262,7 +238,7 @@ void DirectoryFile::erase()
         io::fail(io::code::AccessDenied);
         return;
     }
-    if (::unlink(host(m_name).constData()) != 0)
+    if (host::unlink(hostPath(m_name)) != 0)
         failWithErrno();
 }
 
@@ -274,7 +250,7 @@ void DirectoryFile::rename(const QString &newName)
         io::fail(io::code::AccessDenied);
         return;
     }
-    if (!renameNoReplace(host(m_name), QFile::encodeName(newName))) {
+    if (host::renameNoReplace(hostPath(m_name), QFile::encodeName(newName)) != 0) {
         failWithErrno();
         return;
     }
@@ -290,18 +266,18 @@ void DirectoryFile::replace(const QString &target)
         io::fail(io::code::AccessDenied);
         return;
     }
-    const QByteArray from = host(m_name);
+    const QByteArray from = hostPath(m_name);
     const QByteArray to = QFile::encodeName(resolvedTarget);
     struct stat st
     {
     };
     if (::stat(to.constData(), &st) == 0)
         ::chmod(from.constData(), st.st_mode & 07777); // the file keeps its permissions
-    if (std::rename(from.constData(), to.constData()) != 0) {
+    if (host::rename(from, to) != 0) {
         failWithErrno();
         return;
     }
-    syncDirectoryOf(to);
+    host::syncFolderOf(to);
     m_name = target;
 }
 

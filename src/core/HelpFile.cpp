@@ -1,11 +1,10 @@
 #include "core/HelpFile.h"
 
-#include "platform/Faults.h"
 #include "platform/FileNames.h"
+#include "platform/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 namespace telkaro::help {
 
@@ -28,11 +27,8 @@ QString findHelpFile(const QStringList &folders)
 
 std::optional<QString> readHelpFile(const QString &path)
 {
-    QFile file(path);
-    if (faults::take(FileOp::Open) != 0 || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray content;
+    if (files::readAll(path, content) != 0)
         return std::nullopt;
     return QString::fromUtf8(content);
 }

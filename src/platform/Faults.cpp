@@ -13,10 +13,29 @@ struct Armed
 };
 
 std::array<Armed, static_cast<int>(FileOp::Count)> g_armed;
+std::array<Armed, static_cast<int>(HostCall::Count)> g_armedHost;
+qint64 g_writeBudget = -1; // bytes still allowed; -1 while no limit is set
+
+bool armed(const Armed &armed) { return armed.code != 0; }
 
 void updateAnyArmed()
 {
-    detail::g_anyArmed = std::any_of(g_armed.begin(), g_armed.end(), [](const Armed &armed) { return armed.code; });
+    detail::g_anyArmed = std::any_of(g_armed.begin(), g_armed.end(), armed)
+        || std::any_of(g_armedHost.begin(), g_armedHost.end(), armed) || g_writeBudget >= 0;
+}
+
+int takeFrom(Armed &armed)
+{
+    if (armed.code == 0)
+        return 0;
+    if (armed.skip > 0) {
+        --armed.skip;
+        return 0;
+    }
+    const int code = armed.code;
+    armed = {};
+    updateAnyArmed();
+    return code;
 }
 
 } // namespace
@@ -29,25 +48,37 @@ void inject(FileOp op, int code, int skip)
     updateAnyArmed();
 }
 
+void injectHost(HostCall call, int error, int skip)
+{
+    g_armedHost[static_cast<int>(call)] = {error, skip};
+    updateAnyArmed();
+}
+
+void stopWritesAfter(qint64 bytes)
+{
+    g_writeBudget = std::max<qint64>(bytes, 0);
+    updateAnyArmed();
+}
+
 void clear()
 {
     g_armed.fill({});
+    g_armedHost.fill({});
+    g_writeBudget = -1;
     detail::g_anyArmed = false;
 }
 
-int detail::takeArmed(FileOp op)
+int detail::takeArmed(FileOp op) { return takeFrom(g_armed[static_cast<int>(op)]); }
+
+int detail::takeArmedHost(HostCall call) { return takeFrom(g_armedHost[static_cast<int>(call)]); }
+
+qint64 detail::allowedArmed(qint64 wanted)
 {
-    Armed &armed = g_armed[static_cast<int>(op)];
-    if (armed.code == 0)
-        return 0;
-    if (armed.skip > 0) {
-        --armed.skip;
-        return 0;
-    }
-    const int code = armed.code;
-    armed = {};
-    updateAnyArmed();
-    return code;
+    if (g_writeBudget < 0)
+        return wanted;
+    const qint64 allowed = std::min(wanted, g_writeBudget);
+    g_writeBudget -= allowed;
+    return allowed;
 }
 
 } // namespace telkaro::faults

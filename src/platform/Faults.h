@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QtGlobal>
+
 // A test seam: make a chosen file operation fail with a chosen code. Tests and
 // CI run as root, where permissions stop nothing, so this is how every failure
 // path is walked. Production code only asks; nothing arms it but tests.
+//
+// It works at two depths. A directory-file routine (FileOp) fails at its entry
+// with the code the routine reports, so a test walks every step of a command.
+// A host call (HostCall) fails inside an operation with an errno, and writes
+// can be made to stop after a number of bytes, so a test reaches the steps
+// that make a save atomic: the flush, the rename, a write that falls short.
 namespace telkaro {
 
 enum class FileOp {
@@ -18,23 +26,46 @@ enum class FileOp {
     Rename,
     Replace, // the atomic rename over an existing file
     Flush,
-    SaveFile, // a whole-file save (settings, extra text, copies)
+    Count
+};
+
+enum class HostCall {
+    Open, // also the creation of a unique temporary file
+    Read,
+    Write,
+    Sync,
+    Truncate,
+    Close,
+    Rename,
+    Unlink,
     Count
 };
 
 namespace faults {
 
-// The operation fails with `code` after `skip` successful calls of it.
+// The routine fails with the I/O code `code` after `skip` successful calls of it.
 void inject(FileOp op, int code, int skip = 0);
+// The host call fails with the errno `error` after `skip` successful calls of it.
+void injectHost(HostCall call, int error, int skip = 0);
+// From now on writes go through until `bytes` more bytes are written; the
+// write that crosses the limit stops short, and the next fails with ENOSPC.
+void stopWritesAfter(qint64 bytes);
 void clear();
+
 namespace detail {
 extern bool g_anyArmed;
 int takeArmed(FileOp op);
+int takeArmedHost(HostCall call);
+qint64 allowedArmed(qint64 wanted);
 } // namespace detail
 
 // Called by the operations: returns the code to fail with, or 0. Inline and
 // cheap while nothing is armed, since every record read or written asks.
 inline int take(FileOp op) { return detail::g_anyArmed ? detail::takeArmed(op) : 0; }
+// Called by the host calls: returns the errno to fail with, or 0.
+inline int takeHost(HostCall call) { return detail::g_anyArmed ? detail::takeArmedHost(call) : 0; }
+// How many of `wanted` bytes a write may put out now; 0 means the disk is full.
+inline qint64 writeAllowance(qint64 wanted) { return detail::g_anyArmed ? detail::allowedArmed(wanted) : wanted; }
 inline bool anyArmed() { return detail::g_anyArmed; }
 
 } // namespace faults

@@ -1,12 +1,11 @@
 #include "platform/SafeSave.h"
 
-#include "platform/Faults.h"
 #include "platform/FileNames.h"
+#include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 
 #include <QFile>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +27,7 @@ public:
     int get() const { return m_fd; }
     int release()
     {
-        const int result = (m_fd >= 0 && ::close(m_fd) != 0) ? errnoCode() : 0;
+        const int result = (m_fd >= 0 && host::close(m_fd) != 0) ? errnoCode() : 0;
         m_fd = -1;
         return result;
     }
@@ -45,14 +44,8 @@ private:
 
 int writeAll(int fd, const char *data, qint64 size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0)
-            return (n < 0 && errno != ENOSPC) ? errnoCode() : io::code::DiskFull;
-        data += n;
-        size -= n;
-    }
-    return 0;
+    const int error = host::writeAll(fd, data, size);
+    return error ? io::codeForErrno(error) : 0;
 }
 
 // The temporary file lives beside the target so the final rename stays on one file system.
@@ -62,13 +55,13 @@ public:
     explicit TemporaryBeside(const QByteArray &target)
         : m_target(target)
         , m_path(target + ".XXXXXX")
-        , m_fd(::mkostemp(m_path.data(), O_CLOEXEC))
+        , m_fd(host::createUnique(m_path))
     {}
     ~TemporaryBeside()
     {
         m_fd.reset();
         if (!m_committed)
-            ::unlink(m_path.constData());
+            host::unlink(m_path);
     }
     TemporaryBeside(const TemporaryBeside &) = delete;
     TemporaryBeside &operator=(const TemporaryBeside &) = delete;
@@ -78,7 +71,7 @@ public:
 
     int commit()
     {
-        if (::fsync(m_fd.get()) != 0)
+        if (host::sync(m_fd.get()) != 0)
             return errnoCode();
         struct stat st
         {
@@ -87,11 +80,10 @@ public:
         ::fchmod(m_fd.get(), mode);
         if (const int code = m_fd.release())
             return code;
-        if (const int code = faults::take(FileOp::Replace))
-            return code;
-        if (std::rename(m_path.constData(), m_target.constData()) != 0)
+        if (host::rename(m_path, m_target) != 0)
             return errnoCode();
         m_committed = true;
+        host::syncFolderOf(m_target);
         return 0;
     }
 
@@ -109,12 +101,7 @@ private:
     bool m_committed = false;
 };
 
-int checkTarget(const QString &target)
-{
-    if (const int code = faults::take(FileOp::SaveFile))
-        return code;
-    return isReadOnly(target) ? io::code::AccessDenied : 0;
-}
+int checkTarget(const QString &target) { return isReadOnly(target) ? io::code::AccessDenied : 0; }
 
 } // namespace
 
@@ -126,8 +113,6 @@ int saveAtomically(const QString &target, const QByteArray &content)
     TemporaryBeside temporary(QFile::encodeName(resolved));
     if (const int code = temporary.openCode())
         return code;
-    if (const int code = faults::take(FileOp::Write))
-        return code;
     if (const int code = writeAll(temporary.fd(), content.constData(), content.size()))
         return code;
     return temporary.commit();
@@ -138,7 +123,7 @@ int copyAtomically(const QString &source, const QString &target)
     const QString resolved = resolve(target);
     if (const int code = checkTarget(resolved))
         return code;
-    Descriptor in(::open(QFile::encodeName(resolve(source)).constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor in(host::open(QFile::encodeName(resolve(source)), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errnoCode();
     TemporaryBeside temporary(QFile::encodeName(resolved));
@@ -146,13 +131,11 @@ int copyAtomically(const QString &source, const QString &target)
         return code;
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = ::read(in.get(), block.data(), block.size());
+        const ssize_t n = host::read(in.get(), block.data(), block.size());
         if (n < 0)
             return errnoCode();
         if (n == 0)
             break;
-        if (const int code = faults::take(FileOp::Write))
-            return code;
         if (const int code = writeAll(temporary.fd(), block.constData(), n))
             return code;
     }
@@ -161,13 +144,21 @@ int copyAtomically(const QString &source, const QString &target)
 
 int readAll(const QString &path, QByteArray &content)
 {
-    if (const int code = faults::take(FileOp::Read))
-        return code;
-    QFile file(resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? io::code::AccessDenied : io::code::FileNotFound;
-    content = file.readAll();
-    return file.error() == QFileDevice::NoError ? 0 : io::code::AccessDenied;
+    Descriptor in(host::open(QFile::encodeName(resolve(path)), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errnoCode();
+    QByteArray data;
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = host::read(in.get(), block.data(), block.size());
+        if (n < 0)
+            return errnoCode();
+        if (n == 0)
+            break;
+        data.append(block.constData(), n);
+    }
+    content = data;
+    return 0;
 }
 
 } // namespace telkaro::files

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace telkaro;
@@ -83,6 +84,8 @@ private slots:
     void failureAtEachStepLeavesTheFileWhole_data();
     void failureAtEachStepLeavesTheFileWhole();
     void failedCleanupDoesNotHideTheFirstError();
+    void everyFailingHostCallLeavesTheOldFileOrTheNew();
+    void aWriteCutAnywhereLeavesTheOldFile();
     void fileThatCannotBeOpened_data();
     void fileThatCannotBeOpened();
     void fileHeldByAnotherCopyIsUntouched();
@@ -315,6 +318,56 @@ void TestCompaction::failedCleanupDoesNotHideTheFirstError()
     QCOMPARE(outcome.message, QStringLiteral("Read beyond end of file."));
     QCOMPARE(dir.readFile(kFile), content);
     QCOMPARE(io::pending(), 0);
+}
+
+void TestCompaction::everyFailingHostCallLeavesTheOldFileOrTheNew()
+{
+    TempWorkDir dir;
+    const QByteArray before
+        = bytesOf({entry(QStringLiteral("ANNA")), withName(" "), entry(QStringLiteral("BERT")), withName("")});
+    dir.writeFile(kFile, before);
+    QVERIFY(!compact().thrown);
+    const QByteArray after = dir.readFile(kFile);
+    for (int call = 0; call < int(HostCall::Count); ++call) {
+        for (int skip = 0;; ++skip) {
+            dir.writeFile(kFile, before);
+            FaultScope faults;
+            faults::injectHost(HostCall(call), EIO, skip);
+            const Outcome outcome = compact();
+            const bool fired = faults::takeHost(HostCall(call)) == 0;
+            const QString where = QStringLiteral("call %1, skip %2").arg(call).arg(skip);
+            if (outcome.thrown) {
+                QVERIFY2(outcome.message == QStringLiteral("I/O error 1005."), qPrintable(where));
+                QVERIFY2(dir.readFile(kFile) == before, qPrintable(where));
+            } else {
+                QVERIFY2(dir.readFile(kFile) == after, qPrintable(where));
+            }
+            // A failed tested group may leave the temporary file it could not empty.
+            QStringList left = dir.fileNames();
+            if (outcome.groupFailed)
+                left.removeAll(kTemporary);
+            QVERIFY2(left == QStringList{kFile}, qPrintable(where));
+            QCOMPARE(io::pending(), 0);
+            if (!fired)
+                break;
+        }
+    }
+}
+
+void TestCompaction::aWriteCutAnywhereLeavesTheOldFile()
+{
+    TempWorkDir dir;
+    const QByteArray before = bytesOf({entry(QStringLiteral("ANNA")), withName(""), entry(QStringLiteral("BERT"))});
+    for (qint64 limit = 0; limit < 2 * EntryRecord::kSize; limit += 7) {
+        dir.writeFile(kFile, before);
+        FaultScope faults;
+        faults::stopWritesAfter(limit);
+        const Outcome outcome = compact();
+        QVERIFY(outcome.thrown);
+        QCOMPARE(outcome.message, QStringLiteral("Disk full."));
+        QCOMPARE(dir.readFile(kFile), before);
+        QCOMPARE(dir.fileNames(), QStringList{kFile});
+    }
 }
 
 void TestCompaction::fileThatCannotBeOpened_data()

@@ -6,6 +6,7 @@
 #include "support/TempWorkDir.h"
 
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -210,8 +211,8 @@ void TestFileCommands::copyOntoTheCurrentFileChangesNothing()
     writeDirectoryFile(QStringLiteral("FRIENDS.tkr"), {entry("ANNA"), entry("")});
     const QByteArray before = dir.readFile(QStringLiteral("FRIENDS.tkr"));
     FaultScope faults;
-    // Any write would fail: nothing may be written at all.
-    faults::inject(FileOp::SaveFile, io::code::AccessDenied);
+    // Any save would fail: nothing may be written at all.
+    faults::injectHost(HostCall::Open, EACCES);
     copyCurrentFile(dir.filePath(QStringLiteral("FRIENDS.tkr")), QStringLiteral("friends.tkr"));
     QCOMPARE(dir.readFile(QStringLiteral("FRIENDS.tkr")), before);
     QCOMPARE(dir.fileNames(), QStringList{QStringLiteral("FRIENDS.tkr")});
@@ -219,22 +220,24 @@ void TestFileCommands::copyOntoTheCurrentFileChangesNothing()
 
 void TestFileCommands::failedCopyLeavesTheTargetAsItWas_data()
 {
-    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
     QTest::addColumn<int>("code");
-    QTest::newRow("refused") << int(FileOp::SaveFile) << io::code::AccessDenied;
-    QTest::newRow("disk full while writing") << int(FileOp::Write) << io::code::DiskFull;
-    QTest::newRow("rename over the target") << int(FileOp::Replace) << io::code::AccessDenied;
+    QTest::newRow("refused") << int(HostCall::Open) << EACCES << io::code::AccessDenied;
+    QTest::newRow("disk full while writing") << int(HostCall::Write) << ENOSPC << io::code::DiskFull;
+    QTest::newRow("rename over the target") << int(HostCall::Rename) << EACCES << io::code::AccessDenied;
 }
 
 void TestFileCommands::failedCopyLeavesTheTargetAsItWas()
 {
-    QFETCH(int, op);
+    QFETCH(int, call);
+    QFETCH(int, error);
     QFETCH(int, code);
     TempWorkDir dir;
     writeDirectoryFile(QStringLiteral("karvo.tkr"), {entry("ANNA")});
     writeDirectoryFile(QStringLiteral("COPY.tkr"), {entry("OLD")});
     FaultScope faults;
-    faults::inject(FileOp(op), code);
+    faults::injectHost(HostCall(call), error);
     try {
         copyCurrentFile(QStringLiteral("karvo.tkr"), QStringLiteral("COPY.tkr"));
         QFAIL("the failure was not reported");

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -187,23 +188,28 @@ void TestStartup::leftoverTemporaryNameStaysAside()
 
 void TestStartup::failuresToWriteEndStartup_data()
 {
+    QTest::addColumn<bool>("inHost"); // op is a HostCall failing with EACCES, else a FileOp failing with code
     QTest::addColumn<int>("op");
     QTest::addColumn<int>("skip");
     QTest::addColumn<int>("code");
-    QTest::newRow("settings cannot be saved") << int(FileOp::SaveFile) << 0 << io::code::AccessDenied;
-    QTest::newRow("sample cannot be created") << int(FileOp::Create) << 0 << io::code::AccessDenied;
-    QTest::newRow("sample cannot be written") << int(FileOp::Write) << 0 << io::code::DiskFull;
-    QTest::newRow("sample cannot be closed") << int(FileOp::Close) << 0 << io::code::DiskFull;
+    QTest::newRow("settings cannot be saved") << true << int(HostCall::Rename) << 0 << io::code::AccessDenied;
+    QTest::newRow("sample cannot be created") << false << int(FileOp::Create) << 0 << io::code::AccessDenied;
+    QTest::newRow("sample cannot be written") << false << int(FileOp::Write) << 0 << io::code::DiskFull;
+    QTest::newRow("sample cannot be closed") << false << int(FileOp::Close) << 0 << io::code::DiskFull;
 }
 
 void TestStartup::failuresToWriteEndStartup()
 {
+    QFETCH(bool, inHost);
     QFETCH(int, op);
     QFETCH(int, skip);
     QFETCH(int, code);
     TempWorkDir dir;
     FaultScope faults;
-    faults::inject(FileOp(op), code, skip);
+    if (inHost)
+        faults::injectHost(HostCall(op), EACCES, skip);
+    else
+        faults::inject(FileOp(op), code, skip);
     try {
         settleCurrentFile({});
         QFAIL("start-up must fail");

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -91,9 +92,9 @@ void TestProfileFile::failedWriteLeavesTheFile()
     dir.writeFile(kName, before);
     const ProfileFile file(kName);
 
-    faults::inject(FileOp::Write, io::code::DiskFull);
+    faults::injectHost(HostCall::Write, ENOSPC);
     QVERIFY(!file.writeString(kSection, QStringLiteral("defaultfile"), QStringLiteral("NEW")));
-    faults::inject(FileOp::Replace, io::code::AccessDenied);
+    faults::injectHost(HostCall::Rename, EACCES);
     QVERIFY(!file.writeString(kSection, QStringLiteral("defaultfile"), QStringLiteral("NEW")));
     QCOMPARE(dir.readFile(kName), before);
     QCOMPARE(dir.fileNames(), QStringList{kName});

@@ -1,6 +1,7 @@
 #include "core/ExtraTextName.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/TempWorkDir.h"
 #include "text/ExtraTextFile.h"
 #include "text/Rtf.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QTextDocument>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -169,7 +171,7 @@ void TestExtraTextFile::failedReadLeavesTheDocument()
     TempWorkDir dir;
     FaultScope faults;
     dir.writeFile(QStringLiteral("ANNABERG"), kBoldRtf);
-    faults::inject(FileOp::Read, io::code::AccessDenied);
+    faults::injectHost(HostCall::Read, EACCES);
     QTextDocument document;
     document.setPlainText(QStringLiteral("what was there"));
     const ExtraTextFile file(QStringLiteral("ANNA"), QStringLiteral("BERG"));
@@ -253,21 +255,23 @@ void TestExtraTextFile::emptyNameIsRefused()
 
 void TestExtraTextFile::failedSaveKeepsTheEarlierFile_data()
 {
-    QTest::addColumn<int>("failingOp");
+    QTest::addColumn<HostFault>("fault");
     QTest::addColumn<int>("code");
-    QTest::newRow("save refused") << int(FileOp::SaveFile) << io::code::AccessDenied;
-    QTest::newRow("write") << int(FileOp::Write) << io::code::DiskFull;
-    QTest::newRow("replace") << int(FileOp::Replace) << io::code::AccessDenied;
+    QTest::newRow("save refused") << failing(HostCall::Open, EACCES) << io::code::AccessDenied;
+    QTest::newRow("write") << failing(HostCall::Write, ENOSPC) << io::code::DiskFull;
+    QTest::newRow("short write") << writesStoppingAfter(10) << io::code::DiskFull;
+    QTest::newRow("flush") << failing(HostCall::Sync, EIO) << 1000 + EIO;
+    QTest::newRow("replace") << failing(HostCall::Rename, EACCES) << io::code::AccessDenied;
 }
 
 void TestExtraTextFile::failedSaveKeepsTheEarlierFile()
 {
-    QFETCH(int, failingOp);
+    QFETCH(HostFault, fault);
     QFETCH(int, code);
     TempWorkDir dir;
     FaultScope faults;
     dir.writeFile(QStringLiteral("ANNABERG"), kBoldRtf);
-    faults::inject(FileOp(failingOp), code);
+    fault.arm();
     QTextDocument document;
     document.setPlainText(QStringLiteral("new text"));
     const ExtraTextFile file(QStringLiteral("ANNA"), QStringLiteral("BERG"));

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -336,7 +337,7 @@ void TestHelpEngine::saysSoWhenTheHelpFileCannotBeRead()
     TempWorkDir dir;
     FaultScope scope;
     dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
-    faults::inject(FileOp::Open, io::code::AccessDenied);
+    faults::injectHost(HostCall::Open, EACCES);
     QWidget owner;
     help::showTopic(&owner, 1);
     const Viewer viewer(owner);

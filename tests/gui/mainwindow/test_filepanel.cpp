@@ -2,6 +2,7 @@
 #include "gui/mainwindow/Visibility.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/StartedProgram.h"
 
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -182,6 +184,8 @@ private slots:
     void unwritableSettingsEndTheCommandWhereItStands();
     void failedFileWorkIsReportedAndKeepsTheCaptions_data();
     void failedFileWorkIsReportedAndKeepsTheCaptions();
+    void failedSaveAsKeepsTheFileItWouldReplace_data();
+    void failedSaveAsKeepsTheFileItWouldReplace();
 
     void newUserKeepsTheirFileAcrossRuns();
 };
@@ -476,7 +480,7 @@ void TestFilePanel::nothingToNameOnlyHidesThePanel()
 void TestFilePanel::unwritableSettingsEndTheCommandWhereItStands_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("writesBefore"); // whole-file saves that come before the settings write
+    QTest::addColumn<int>("writesBefore"); // whole-file saves (one rename each) before the settings write
     QTest::addColumn<bool>("fileMade");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("panel");
@@ -501,7 +505,7 @@ void TestFilePanel::unwritableSettingsEndTheCommandWhereItStands()
     QVERIFY(fixture.start());
     const QByteArray settingsBefore = fixture.settings();
     FaultScope faults;
-    faults::inject(FileOp::SaveFile, io::code::AccessDenied, writesBefore);
+    faults::injectHost(HostCall::Rename, EACCES, writesBefore);
     fixture.program.boxes.answer(true);
 
     QVERIFY(command == QLatin1String("OPEN") ? fixture.openFile(kFriends)
@@ -519,27 +523,27 @@ void TestFilePanel::unwritableSettingsEndTheCommandWhereItStands()
 void TestFilePanel::failedFileWorkIsReportedAndKeepsTheCaptions_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("call");
     QTest::addColumn<QStringList>("boxes");
     QTest::newRow("NEW, the rename fails")
-        << "NEW" << int(FileOp::Replace) << QStringList{kMakeDefault, QStringLiteral("File access denied.")};
+        << "NEW" << int(HostCall::Rename) << QStringList{kMakeDefault, QStringLiteral("File access denied.")};
     QTest::newRow("SAVE AS, the copy fails")
-        << "SAVE AS" << int(FileOp::SaveFile) << QStringList{QStringLiteral("File access denied.")};
+        << "SAVE AS" << int(HostCall::Open) << QStringList{QStringLiteral("File access denied.")};
     QTest::newRow("SAVE AS, the copy's rename fails")
-        << "SAVE AS" << int(FileOp::Replace) << QStringList{QStringLiteral("File access denied.")};
+        << "SAVE AS" << int(HostCall::Rename) << QStringList{QStringLiteral("File access denied.")};
 }
 
 void TestFilePanel::failedFileWorkIsReportedAndKeepsTheCaptions()
 {
     QFETCH(QString, command);
-    QFETCH(int, op);
+    QFETCH(int, call);
     QFETCH(QStringList, boxes);
     FilePanelFixture fixture;
     QVERIFY(fixture.start());
     const QByteArray sample = fixture.program.dir.readFile(kSample);
     const QStringList filesBefore = fixture.program.dir.fileNames();
     FaultScope faults;
-    faults::inject(FileOp(op), io::code::AccessDenied);
+    faults::injectHost(HostCall(call), EACCES);
     fixture.program.boxes.answer(false);
 
     QVERIFY(fixture.nameFile(command, QStringLiteral("FRIENDS")));
@@ -551,6 +555,40 @@ void TestFilePanel::failedFileWorkIsReportedAndKeepsTheCaptions()
     QCOMPARE(fixture.program.dir.fileNames(), filesBefore);
     QCOMPARE(fixture.program.dir.readFile(kSample), sample);
     QCOMPARE(fixture.shown(), kOnlyClock);
+}
+
+void TestFilePanel::failedSaveAsKeepsTheFileItWouldReplace_data()
+{
+    QTest::addColumn<HostFault>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the copy stops short") << writesStoppingAfter(200) << QStringLiteral("Disk full.");
+    QTest::newRow("the flush fails") << failing(HostCall::Sync, EIO) << QStringLiteral("I/O error 1005.");
+    QTest::newRow("the rename fails") << failing(HostCall::Rename, EACCES) << QStringLiteral("File access denied.");
+}
+
+void TestFilePanel::failedSaveAsKeepsTheFileItWouldReplace()
+{
+    QFETCH(HostFault, fault);
+    QFETCH(QString, message);
+    FilePanelFixture fixture;
+    writeDirectoryFile(kFriends, {entry("OLD", "ENTRY")});
+    writeDirectoryFile(QStringLiteral("WORK.tkr"), {entry("WORK"), entry("ANNA"), entry("BERT")});
+    QVERIFY(fixture.start({QStringLiteral("WORK.tkr")}));
+    const QString current = fixture.caption();
+    const QByteArray friendsBefore = fixture.program.dir.readFile(kFriends);
+    const QStringList filesBefore = fixture.program.dir.fileNames();
+    FaultScope faults;
+    fault.arm();
+    fixture.program.boxes.answer(true);
+
+    QVERIFY(fixture.nameFile(QStringLiteral("SAVE AS"), QStringLiteral("FRIENDS")));
+
+    QCOMPARE(fixture.program.boxes.texts(), (QStringList{kOverwrite, message}));
+    QCOMPARE(fixture.program.boxes.asked().last().kind, boxes::Kind::Error);
+    QCOMPARE(fixture.program.dir.readFile(kFriends), friendsBefore);
+    QCOMPARE(fixture.program.dir.fileNames(), filesBefore);
+    QCOMPARE(fixture.caption(), current);
+    QVERIFY(fixture.captionsAgree());
 }
 
 void TestFilePanel::newUserKeepsTheirFileAcrossRuns()

@@ -4,6 +4,7 @@
 #include "gui/results/ResultsWindow.h"
 #include "platform/AppTitle.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "text/Rtf.h"
 
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -569,16 +571,18 @@ void TestExtraText::emptyNameIsRefused()
 
 void TestExtraText::failedSaveKeepsTheEarlierFile_data()
 {
-    QTest::addColumn<int>("failingOp");
+    QTest::addColumn<HostFault>("fault");
     QTest::addColumn<int>("code");
-    QTest::newRow("file refused") << int(FileOp::SaveFile) << io::code::AccessDenied;
-    QTest::newRow("disk full while writing") << int(FileOp::Write) << io::code::DiskFull;
-    QTest::newRow("replacing refused") << int(FileOp::Replace) << io::code::AccessDenied;
+    QTest::newRow("file refused") << failing(HostCall::Open, EACCES) << io::code::AccessDenied;
+    QTest::newRow("disk full while writing") << failing(HostCall::Write, ENOSPC) << io::code::DiskFull;
+    QTest::newRow("the write stops short") << writesStoppingAfter(40) << io::code::DiskFull;
+    QTest::newRow("the flush fails") << failing(HostCall::Sync, EIO) << 1000 + EIO;
+    QTest::newRow("replacing refused") << failing(HostCall::Rename, EACCES) << io::code::AccessDenied;
 }
 
 void TestExtraText::failedSaveKeepsTheEarlierFile()
 {
-    QFETCH(int, failingOp);
+    QFETCH(HostFault, fault);
     QFETCH(int, code);
     Started started;
     ResultsSession &session = started.session;
@@ -586,7 +590,7 @@ void TestExtraText::failedSaveKeepsTheEarlierFile()
     const QStringList filesBefore = session.dir().fileNames();
     openTextEditor(session, kAnnaRow);
     retypeText(session, QStringLiteral("replacement"));
-    faults::inject(FileOp(failingOp), code);
+    fault.arm();
     saveAnswering(session, true);
 
     QCOMPARE(session.boxes().errors(), QStringList{io::errorText(code) + QLatin1Char('.')});
@@ -610,7 +614,7 @@ void TestExtraText::failedReadShowsTheErrorWithNoTextLoaded()
     Started started;
     ResultsSession &session = started.session;
     session.dir().writeFile(QStringLiteral("ANNABERG"), kAnnasRtf);
-    faults::inject(FileOp::Read, io::code::AccessDenied);
+    faults::injectHost(HostCall::Read, EACCES);
     if (inViewer)
         doubleClickRow(session, kAnnaRow);
     else

@@ -1,0 +1,126 @@
+#include "platform/HostCalls.h"
+
+#include "platform/Faults.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace telkaro::host {
+namespace {
+
+// True when the seam fails this call; errno then holds its error.
+bool failed(HostCall call)
+{
+    if (const int error = faults::takeHost(call)) {
+        errno = error;
+        return true;
+    }
+    return false;
+}
+
+// The bytes a write may put out now; 0 with errno ENOSPC when none.
+size_t allowance(HostCall call, size_t size)
+{
+    if (failed(call))
+        return 0;
+    const size_t allowed = size_t(faults::writeAllowance(qint64(size)));
+    if (allowed == 0 && size > 0)
+        errno = ENOSPC;
+    return allowed;
+}
+
+} // namespace
+
+int open(const QByteArray &path, int flags, mode_t mode)
+{
+    return failed(HostCall::Open) ? -1 : ::open(path.constData(), flags, mode);
+}
+
+int createUnique(QByteArray &pathTemplate)
+{
+    return failed(HostCall::Open) ? -1 : ::mkostemp(pathTemplate.data(), O_CLOEXEC);
+}
+
+ssize_t read(int fd, void *data, size_t size) { return failed(HostCall::Read) ? -1 : ::read(fd, data, size); }
+
+ssize_t pread(int fd, void *data, size_t size, off_t offset)
+{
+    return failed(HostCall::Read) ? -1 : ::pread(fd, data, size, offset);
+}
+
+ssize_t write(int fd, const void *data, size_t size)
+{
+    const size_t allowed = allowance(HostCall::Write, size);
+    return allowed == 0 && size > 0 ? -1 : ::write(fd, data, allowed);
+}
+
+ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    const size_t allowed = allowance(HostCall::Write, size);
+    return allowed == 0 && size > 0 ? -1 : ::pwrite(fd, data, allowed, offset);
+}
+
+int sync(int fd) { return failed(HostCall::Sync) ? -1 : ::fsync(fd); }
+
+int truncate(int fd, off_t length) { return failed(HostCall::Truncate) ? -1 : ::ftruncate(fd, length); }
+
+int close(int fd)
+{
+    if (failed(HostCall::Close)) {
+        ::close(fd); // the descriptor is gone either way, as after a real failure
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int rename(const QByteArray &from, const QByteArray &to)
+{
+    return failed(HostCall::Rename) ? -1 : std::rename(from.constData(), to.constData());
+}
+
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (failed(HostCall::Rename))
+        return -1;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // File systems without RENAME_NOREPLACE: a hard link refuses an existing name too.
+    if (::link(from.constData(), to.constData()) != 0)
+        return -1;
+    return ::unlink(from.constData());
+}
+
+int unlink(const QByteArray &path) { return failed(HostCall::Unlink) ? -1 : ::unlink(path.constData()); }
+
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size_t(size));
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+void syncFolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace telkaro::host

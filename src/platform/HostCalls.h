@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <sys/types.h>
+
+// The host's file calls, each as thin as the call itself: every file the
+// program reads or writes goes through here, so that the fault seam can fail
+// any one of them (platform/Faults.h). Each returns what the host call
+// returns and sets errno as it does.
+namespace telkaro::host {
+
+int open(const QByteArray &path, int flags, mode_t mode = 0666);
+// A new file of a unique name: `pathTemplate` ends in "XXXXXX", which is
+// replaced by the name made; opened for reading and writing.
+int createUnique(QByteArray &pathTemplate);
+ssize_t read(int fd, void *data, size_t size);
+ssize_t pread(int fd, void *data, size_t size, off_t offset);
+ssize_t write(int fd, const void *data, size_t size);
+ssize_t pwrite(int fd, const void *data, size_t size, off_t offset);
+int sync(int fd);
+int truncate(int fd, off_t length);
+int close(int fd);
+int rename(const QByteArray &from, const QByteArray &to); // replaces `to`
+int renameNoReplace(const QByteArray &from, const QByteArray &to);
+int unlink(const QByteArray &path);
+
+// Writes all of `size` bytes at the file's position; returns 0 or the errno
+// of the failure (ENOSPC when the host wrote nothing and gave no reason).
+int writeAll(int fd, const char *data, qint64 size);
+// Fsyncs the folder that holds `path`, so that a rename in it is on the disk.
+void syncFolderOf(const QByteArray &path);
+
+} // namespace telkaro::host

@@ -1,0 +1,92 @@
+#include "platform/Faults.h"
+#include "platform/IoStatus.h"
+#include "platform/SafeSave.h"
+#include "support/TempWorkDir.h"
+
+#include <QtTest>
+#include <cerrno>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const QString kTarget = QStringLiteral("target.txt");
+const QByteArray kOld("the old content, which must survive any failure");
+const QByteArray kNew(5000, 'n');
+
+} // namespace
+
+// Each host call a save makes is failed in turn, and each write is cut at
+// each length: the target then holds its old content or the new, never a
+// mix, and a failure is never reported as a success.
+class TestSafeSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyFailingHostCallLeavesTheOldFileOrTheNew_data();
+    void everyFailingHostCallLeavesTheOldFileOrTheNew();
+    void aWriteCutAnywhereLeavesTheOldFile();
+};
+
+void TestSafeSave::everyFailingHostCallLeavesTheOldFileOrTheNew_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("save") << false;
+    QTest::newRow("copy") << true;
+}
+
+void TestSafeSave::everyFailingHostCallLeavesTheOldFileOrTheNew()
+{
+    QFETCH(bool, copy);
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("source.txt"), kNew);
+    const auto save = [&] {
+        return copy ? files::copyAtomically(QStringLiteral("source.txt"), kTarget)
+                    : files::saveAtomically(kTarget, kNew);
+    };
+    int failuresSeen = 0;
+    for (int call = 0; call < int(HostCall::Count); ++call) {
+        for (int skip = 0;; ++skip) {
+            dir.writeFile(kTarget, kOld);
+            FaultScope faults;
+            faults::injectHost(HostCall(call), EIO, skip);
+            const int code = save();
+            const bool fired = faults::takeHost(HostCall(call)) == 0;
+            const QString where = QStringLiteral("call %1, skip %2").arg(call).arg(skip);
+            if (code != 0) {
+                ++failuresSeen;
+                QVERIFY2(code == 1000 + EIO, qPrintable(where));
+                QVERIFY2(dir.readFile(kTarget) == kOld, qPrintable(where));
+            } else {
+                QVERIFY2(dir.readFile(kTarget) == kNew, qPrintable(where));
+            }
+            QVERIFY2(dir.fileNames() == (QStringList{QStringLiteral("source.txt"), kTarget}), qPrintable(where));
+            if (!fired)
+                break;
+        }
+    }
+    // Open, write, flush, close and rename each failed at least once.
+    QVERIFY(failuresSeen >= 5);
+}
+
+void TestSafeSave::aWriteCutAnywhereLeavesTheOldFile()
+{
+    TempWorkDir dir;
+    for (const qint64 limit : {qint64(0), qint64(1), qint64(4095), kNew.size() - 1}) {
+        dir.writeFile(kTarget, kOld);
+        FaultScope faults;
+        faults::stopWritesAfter(limit);
+        QCOMPARE(files::saveAtomically(kTarget, kNew), io::code::DiskFull);
+        QCOMPARE(dir.readFile(kTarget), kOld);
+        QCOMPARE(dir.fileNames(), QStringList{kTarget});
+    }
+    FaultScope faults;
+    faults::stopWritesAfter(kNew.size());
+    QCOMPARE(files::saveAtomically(kTarget, kNew), 0);
+    QCOMPARE(dir.readFile(kTarget), kNew);
+}
+
+QTEST_GUILESS_MAIN(TestSafeSave)
+#include "test_safesave.moc"

@@ -1,6 +1,7 @@
 // What a screen reader says for the controls of the program's windows, read
 // through Qt's accessibility interfaces, the ones its AT-SPI bridge serves.
 #include "gui/help/HelpViewer.h"
+#include "support/FakeClock.h"
 #include "support/RecordFixture.h"
 #include "support/StartedProgram.h"
 
@@ -214,6 +215,7 @@ private:
     QWidget *window(const QString &name);
     void closeResults();
 
+    FakeClock m_time{QTime(14, 30, 7)};
     std::unique_ptr<StartedProgram> m_program;
 };
 
@@ -335,6 +337,7 @@ void TestAccessibility::clockSpeaksTheTimeAsItsDescription()
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(first).hasMatch(), qPrintable(first));
     QCOMPARE(first, clock->text());
     // The description follows the clock as it ticks.
+    m_time.set(QTime::fromString(first, QStringLiteral("HH:mm:ss")).addSecs(1));
     QTRY_VERIFY_WITH_TIMEOUT(accessible->text(QAccessible::Description) != first, 3000);
     QCOMPARE(accessible->text(QAccessible::Description), clock->text());
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Clock"));

@@ -6,12 +6,16 @@
 #include "gui/results/ResultsWindow.h"
 #include "support/RecordFixture.h"
 
+#include <QTableView>
+
 namespace telkaro::testing {
 
 const QString ResultsSession::kFile = QStringLiteral("phone.tkr");
 
 ResultsSession::ResultsSession(const QList<EntryRecord> &records)
     : ResultsWindowDriver(m_app.resultsWindow())
+    , m_modelTester(std::make_unique<QAbstractItemModelTester>(
+          grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest))
 {
     commands::resetEndRequest();
     writeDirectoryFile(kFile, records);

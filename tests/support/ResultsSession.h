@@ -7,7 +7,9 @@
 #include "support/ResultsWindowDriver.h"
 #include "support/TempWorkDir.h"
 
+#include <QAbstractItemModelTester>
 #include <QList>
+#include <memory>
 #include <vector>
 
 namespace telkaro {
@@ -45,6 +47,10 @@ public:
     void searchAll();
     // The search's two calls on the window with entries found elsewhere.
     void show(std::vector<FoundEntry> found);
+
+private:
+    // Checks every change of the grid's model against the rules views rely on.
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
 };
 
 } // namespace telkaro::testing

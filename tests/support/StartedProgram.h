@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTimer>
 #include <functional>
 
@@ -55,14 +56,26 @@ private:
 constexpr int kStillRunning = 42;
 
 // Runs the step inside the event loop and returns the exit code the program
-// ends with, or kStillRunning when it goes on running.
+// ends with, or kStillRunning when it goes on running. The program asks to end
+// during the step or in an event the step posts; the step runs in a loop of
+// its own, which such a request ends too, so a marker posted after the step
+// tells, once it is handled, whether anything asked.
 inline int exitCodeAfter(const std::function<void()> &step)
 {
-    QTimer stillRunning;
-    stillRunning.setSingleShot(true);
-    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
-    QTimer::singleShot(0, step);
-    stillRunning.start(500);
+    QTimer::singleShot(0, [&step] {
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] {
+            step();
+            QMetaObject::invokeMethod(
+                &loop,
+                [&loop] {
+                    if (loop.isRunning())
+                        loop.exit(kStillRunning);
+                },
+                Qt::QueuedConnection);
+        });
+        QCoreApplication::exit(loop.exec());
+    });
     return QCoreApplication::exec();
 }
 

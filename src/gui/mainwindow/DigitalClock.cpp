@@ -1,7 +1,6 @@
 #include "gui/mainwindow/DigitalClock.h"
 
 #include <QPainter>
-#include <QTime>
 #include <qdrawutil.h>
 
 namespace telkaro {
@@ -9,7 +8,17 @@ namespace {
 
 constexpr int kBevelWidth = 1;
 
+DigitalClock::TimeSource &timeSource()
+{
+    static DigitalClock::TimeSource source;
+    return source;
+}
+
+QTime timeOfDay() { return timeSource() ? timeSource()() : QTime::currentTime(); }
+
 } // namespace
+
+void DigitalClock::setTimeSource(TimeSource source) { timeSource() = std::move(source); }
 
 DigitalClock::DigitalClock(QWidget *parent)
     : QLabel(parent)
@@ -27,7 +36,7 @@ DigitalClock::DigitalClock(QWidget *parent)
 
 void DigitalClock::tick()
 {
-    const QTime now = QTime::currentTime();
+    const QTime now = timeOfDay();
     setText(now.toString(QStringLiteral("HH:mm:ss")));
     setAccessibleDescription(text());
     // Wakes just after the next full second, so the seconds never lag or skip.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QTime>
 #include <QTimer>
+#include <functional>
 
 namespace telkaro {
 
@@ -12,7 +14,13 @@ class DigitalClock : public QLabel
     Q_OBJECT
 
 public:
+    using TimeSource = std::function<QTime()>;
+
     explicit DigitalClock(QWidget *parent = nullptr);
+
+    // Where every clock reads the time of day; an empty source is the
+    // system's clock. A test sets its own, so that it need not wait on real seconds.
+    static void setTimeSource(TimeSource source);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

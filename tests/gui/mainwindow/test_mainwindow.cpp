@@ -2,6 +2,8 @@
 #include "gui/mainwindow/Visibility.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
+#include "support/FakeClock.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/StartedProgram.h"
 
@@ -14,6 +16,7 @@
 #include <QTableWidget>
 #include <QWindow>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -72,6 +75,8 @@ private slots:
     void closeCompactsOnlyWhenTheFlagIsExactlyT();
     void failedCompactionAsksWhetherToCloseAnyway_data();
     void failedCompactionAsksWhetherToCloseAnyway();
+    void compactionFailingInsideItsWritesKeepsTheFile_data();
+    void compactionFailingInsideItsWritesKeepsTheFile();
     void failedTestedGroupAtCloseEndsTheProgramWithoutClosing();
 };
 
@@ -353,16 +358,29 @@ void TestMainWindow::readMeAndAboutTakeThePlaceOfTheMainWindow()
 
 void TestMainWindow::clockShowsTheTimeOfDayAndTicks()
 {
+    const QRegularExpression timeOfDay(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
+    {
+        StartedProgram program;
+        QVERIFY(program.start());
+        auto *clock = program.driver.control<QLabel>(QStringLiteral("RxClock1"));
+        QVERIFY(clock);
+        const QString first = clock->text();
+        QVERIFY2(timeOfDay.match(first).hasMatch(), qPrintable(first));
+        const QTime shown = QTime::fromString(first, QStringLiteral("HH:mm:ss"));
+        QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2 || qAbs(shown.secsTo(QTime::currentTime())) >= 86398);
+    }
+    FakeClock time(QTime(9, 5, 58));
     StartedProgram program;
     QVERIFY(program.start());
     auto *clock = program.driver.control<QLabel>(QStringLiteral("RxClock1"));
-    QVERIFY(clock);
-    const QRegularExpression timeOfDay(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
-    const QString first = clock->text();
-    QVERIFY2(timeOfDay.match(first).hasMatch(), qPrintable(first));
-    const QTime shown = QTime::fromString(first, QStringLiteral("HH:mm:ss"));
-    QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2 || qAbs(shown.secsTo(QTime::currentTime())) >= 86398);
-    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != first, 3000);
+    QCOMPARE(clock->text(), QStringLiteral("09:05:58"));
+    // Each tick comes just after the next full second, not a whole second after the last tick.
+    time.set(QTime(9, 5, 59));
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("09:05:59"), 500);
+    time.set(QTime(23, 59, 59));
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("23:59:59"), 500);
+    time.set(QTime(0, 0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("00:00:00"), 500);
     QVERIFY(timeOfDay.match(clock->text()).hasMatch());
 }
 
@@ -463,6 +481,38 @@ void TestMainWindow::failedCompactionAsksWhetherToCloseAnyway()
     program.boxes.answer(true);
     QCOMPARE(exitCodeAfter([&] { program.driver.perform(QStringLiteral("FILE1>EXIT1")); }), 0);
     QCOMPARE(program.boxes.texts(), (QStringList{QStringLiteral("Read beyond end of file."), kCloseAnyway}));
+}
+
+void TestMainWindow::compactionFailingInsideItsWritesKeepsTheFile_data()
+{
+    QTest::addColumn<HostFault>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the copy stops short") << writesStoppingAfter(100) << QStringLiteral("Disk full.");
+    QTest::newRow("the flush fails") << failing(HostCall::Sync, EIO) << QStringLiteral("I/O error 1005.");
+    QTest::newRow("the rename fails") << failing(HostCall::Rename, EACCES) << QStringLiteral("File access denied.");
+}
+
+void TestMainWindow::compactionFailingInsideItsWritesKeepsTheFile()
+{
+    QFETCH(HostFault, fault);
+    QFETCH(QString, message);
+    StartedProgram program;
+    writeDirectoryFile(QStringLiteral("FRIENDS.tkr"), {entry("ANNA"), entry(""), entry("BERT")});
+    const QByteArray before = program.dir.readFile(QStringLiteral("FRIENDS.tkr"));
+    QVERIFY(program.start({QStringLiteral("FRIENDS.tkr")}));
+    const QStringList filesBefore = program.dir.fileNames();
+    program.window().setChangedFlag(QStringLiteral("T"));
+    program.boxes.answer(false);
+    FaultScope faults;
+    fault.arm();
+
+    QCOMPARE(exitCodeAfter([&] { program.window().close(); }), kStillRunning);
+
+    QCOMPARE(program.boxes.texts(), (QStringList{message, kCloseAnyway}));
+    QCOMPARE(program.boxes.asked().at(0).kind, boxes::Kind::Error);
+    QVERIFY(program.window().isVisible());
+    QCOMPARE(program.dir.readFile(QStringLiteral("FRIENDS.tkr")), before);
+    QCOMPARE(program.dir.fileNames(), filesBefore);
 }
 
 void TestMainWindow::failedTestedGroupAtCloseEndsTheProgramWithoutClosing()

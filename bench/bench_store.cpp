@@ -23,6 +23,17 @@ void runShell(benchmark::State &state, const QByteArray &command)
         state.SkipWithError(command.constData());
 }
 
+// Record `number` of the file as it is on disk, as a search would have read it.
+EntryRecord readRecord(const QString &file, qint64 number)
+{
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    in.seek(number * EntryRecord::kSize);
+    EntryRecord record;
+    record.setRaw(in.read(EntryRecord::kSize).constData());
+    return record;
+}
+
 // A copy of the generated file of that many records, for a benchmark to change.
 QString freshCopy(const QString &name, qint64 records)
 {
@@ -39,7 +50,9 @@ void doneOverwrite(benchmark::State &state)
     EntryRecord entry;
     entry.setText(Field::Name, QStringLiteral("DORA"));
     entry.setText(Field::Surname, QStringLiteral("DONE"));
-    const qint64 middle = state.range(0) / 2;
+    // Written once first, so that each DONE finds the entry it wrote before.
+    const RecordOnFile middle{state.range(0) / 2, entry};
+    writeEntry(file, entry, RecordOnFile{middle.number, readRecord(file, middle.number)});
     for (auto _ : state)
         benchmark::DoNotOptimize(writeEntry(file, entry, middle));
 }

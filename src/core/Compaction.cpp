@@ -23,6 +23,7 @@ void compactDirectoryFile(const QString &fileName, const QString &temporaryName)
     DirectoryFile current(fileName);
     current.openExisting();
     DirectoryFileRewrite rewrite(fileName, temporaryName);
+    rewrite.holdLockOf(current);
     // A seek on a file that did not open would only bury the reason under "not open".
     if (current.isOpen())
         current.seek(0);

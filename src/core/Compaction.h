@@ -17,7 +17,8 @@ bool compactionWanted(const QString &changedFlag);
 void compactDirectoryFile(const QString &fileName);
 
 // The same, with the temporary file at a place of the caller's choosing (it
-// must be on the file's own file system, so that the last rename is atomic).
+// must be on the file's own file system, so that the last rename is atomic);
+// an empty name gives a new file of a unique name beside the file.
 void compactDirectoryFile(const QString &fileName, const QString &temporaryName);
 
 } // namespace telkaro

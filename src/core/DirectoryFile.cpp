@@ -35,6 +35,24 @@ qint64 sizeOf(int fd)
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
 }
 
+// True when `path` still names the file open on `fd`: another process may
+// have renamed a new file over the name between our open and our lock.
+bool stillNamedBy(int fd, const QByteArray &path)
+{
+    struct stat open
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+// The name changing under us again and again would take another process
+// renaming in a loop; after this many tries the file counts as held.
+constexpr int kOpenTries = 100;
+
 QByteArray hostPath(const QString &name) { return QFile::encodeName(files::resolve(name)); }
 
 void failWithErrno() { io::fail(io::codeForErrno(errno)); }
@@ -75,22 +93,35 @@ bool DirectoryFile::openWith(int flags)
         io::fail(io::code::AccessDenied);
         return false;
     }
-    const int fd = host::open(path, flags | O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        failWithErrno();
-        return false;
-    }
-    if (!lockForWriting(fd)) {
+    for (int tries = 0; tries < kOpenTries; ++tries) {
+        const int fd = host::open(path, flags | O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            failWithErrno();
+            return false;
+        }
+        if (!lockForWriting(fd)) {
+            host::close(fd);
+            io::fail(io::code::AccessDenied);
+            return false;
+        }
+        if (stillNamedBy(fd, path)) {
+            adopt(fd);
+            return true;
+        }
         host::close(fd);
-        io::fail(io::code::AccessDenied);
-        return false;
     }
+    io::fail(io::code::AccessDenied);
+    return false;
+}
+
+void DirectoryFile::adopt(int fd)
+{
     m_fd = fd;
     m_position = 0;
     m_size = sizeOf(fd);
+    m_sizeOnDisk = m_size;
     m_readBuffer.clear();
     m_writeBuffer.clear();
-    return true;
 }
 
 void DirectoryFile::openExisting()
@@ -110,6 +141,31 @@ void DirectoryFile::create()
         return;
     }
     m_size = 0;
+    m_sizeOnDisk = 0;
+}
+
+void DirectoryFile::createUnique()
+{
+    if (failIfInjected(FileOp::Create))
+        return;
+    closeQuietly();
+    QByteArray path = hostPath(m_name) + ".XXXXXX";
+    const int fd = host::createUnique(path);
+    if (fd < 0) {
+        failWithErrno();
+        return;
+    }
+    // A file nobody else can have opened yet: the lock is only for those who come later.
+    lockForWriting(fd);
+    // Made private by the host; it gets the permissions of any new file, or the target's at replace().
+    ::fchmod(fd, host::defaultFileMode());
+    m_name = QFile::decodeName(path);
+    adopt(fd);
+}
+
+host::Descriptor DirectoryFile::holdLock() const
+{
+    return host::Descriptor(isOpen() ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1);
 }
 
 void DirectoryFile::seekChecked(qint64 record)
@@ -171,23 +227,41 @@ bool DirectoryFile::writeOut()
 {
     if (m_writeBuffer.isEmpty())
         return true;
-    qint64 done = 0;
-    while (done < m_writeBuffer.size()) {
-        const ssize_t n
-            = host::pwrite(m_fd, m_writeBuffer.constData() + done, m_writeBuffer.size() - done, m_writeStart + done);
-        if (n <= 0) {
-            if (n < 0 && errno != ENOSPC)
-                failWithErrno();
-            else
-                io::fail(io::code::DiskFull);
-            m_writeBuffer.clear();
-            m_size = sizeOf(m_fd);
-            return false;
-        }
-        done += n;
+    // A failed write must leave the file as it was: what it overwrites is kept
+    // to be put back, and what it appends is cut off again.
+    QByteArray overwritten(std::clamp<qint64>(m_sizeOnDisk - m_writeStart, 0, m_writeBuffer.size()), Qt::Uninitialized);
+    if (!overwritten.isEmpty()
+        && host::pread(m_fd, overwritten.data(), overwritten.size(), m_writeStart) != overwritten.size()) {
+        failWithErrno();
+        m_writeBuffer.clear();
+        m_size = m_sizeOnDisk;
+        return false;
     }
+    if (const int error = writeAt(m_writeBuffer, m_writeStart)) {
+        io::fail(io::codeForErrno(error));
+        writeAt(overwritten, m_writeStart);
+        host::truncate(m_fd, m_sizeOnDisk);
+        m_writeBuffer.clear();
+        m_size = m_sizeOnDisk;
+        return false;
+    }
+    m_sizeOnDisk = std::max(m_sizeOnDisk, m_writeStart + m_writeBuffer.size());
     m_writeBuffer.resize(0); // keeps its memory for the records that follow
     return true;
+}
+
+int DirectoryFile::writeAt(const QByteArray &bytes, qint64 offset) const
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = host::pwrite(m_fd, bytes.constData() + done, bytes.size() - done, offset + done);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += n;
+    }
+    return 0;
 }
 
 qint64 DirectoryFile::recordCount()

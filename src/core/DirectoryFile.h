@@ -2,6 +2,7 @@
 
 #include "core/EntryRecord.h"
 #include "platform/Faults.h"
+#include "platform/HostCalls.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +33,9 @@ public:
 
     void openExisting(); // read and write, at record 0
     void create(); // new or emptied, at record 0
+    // A new file of a unique name made from the bound one, at record 0; the
+    // handle is then bound to the name made.
+    void createUnique();
     void seek(qint64 record);
     void read(EntryRecord &record);
     void write(const EntryRecord &record);
@@ -43,19 +47,27 @@ public:
     void flush(); // to the disk
     void replace(const QString &target); // rename over target in one step
 
+    // Keeps the file's lock after close() until the descriptor returned goes:
+    // a rewrite holds the old file and its new version locked until the new
+    // one has taken the name.
+    host::Descriptor holdLock() const;
+
 private:
     void seekChecked(qint64 record);
     void readChecked(EntryRecord &record);
     static bool failIfInjected(FileOp op);
     bool ensureOpen(int codeWhenClosed);
     bool openWith(int flags);
+    void adopt(int fd);
     bool writeOut();
+    int writeAt(const QByteArray &bytes, qint64 offset) const; // 0 or the errno
     void closeQuietly();
 
     QString m_name;
     int m_fd = -1;
     qint64 m_position = 0; // in records
     qint64 m_size = 0; // in bytes, including bytes still in m_writeBuffer
+    qint64 m_sizeOnDisk = 0; // in bytes, without them
 
     // Reads are served from a window of the file and writes that follow each
     // other are gathered, so a scan costs a few large reads, not one per record.

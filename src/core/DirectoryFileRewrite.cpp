@@ -6,9 +6,12 @@ namespace telkaro {
 
 DirectoryFileRewrite::DirectoryFileRewrite(const QString &target, const QString &temporaryName)
     : m_target(target)
-    , m_temporary(temporaryName)
+    , m_temporary(temporaryName.isEmpty() ? target : temporaryName)
 {
-    m_temporary.create();
+    if (temporaryName.isEmpty())
+        m_temporary.createUnique();
+    else
+        m_temporary.create();
     // Only a file this rewrite made is ever removed: a temporary file that
     // could not be created may be another copy's work in progress.
     m_created = m_temporary.isOpen();
@@ -33,6 +36,8 @@ void DirectoryFileRewrite::discard()
         io::fail(pending);
 }
 
+void DirectoryFileRewrite::holdLockOf(const DirectoryFile &current) { m_heldLocks.push_back(current.holdLock()); }
+
 void DirectoryFileRewrite::append(const EntryRecord &record)
 {
     const qint64 count = m_temporary.recordCount();
@@ -47,11 +52,14 @@ void DirectoryFileRewrite::commit()
 {
     m_temporary.flush();
     io::report();
+    // Until the rename, another process that opened the temporary file by its name must not lock it.
+    m_heldLocks.push_back(m_temporary.holdLock());
     m_temporary.close();
     io::report();
     m_temporary.replace(m_target);
     io::report();
     m_committed = true;
+    m_heldLocks.clear();
 }
 
 } // namespace telkaro

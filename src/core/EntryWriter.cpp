@@ -4,19 +4,42 @@
 #include "platform/IoStatus.h"
 
 namespace telkaro {
+namespace {
 
-qint64 writeEntry(const QString &fileName, const EntryRecord &entry, std::optional<qint64> recordNumber)
+// Reads the record the file now holds at the position and throws unless it
+// is the one the search read; a file grown shorter no longer holds it either.
+void checkUnchanged(DirectoryFile &file, const RecordOnFile &over)
+{
+    EntryRecord now;
+    file.read(now);
+    if (io::pending() == io::code::ReadBeyondEnd) {
+        io::take();
+        io::fail(io::code::ChangedElsewhere);
+    }
+    io::report();
+    if (!(now == over.bytes))
+        throw io::IoError(io::code::ChangedElsewhere);
+    file.seek(over.number);
+    io::report();
+}
+
+} // namespace
+
+qint64 writeEntry(const QString &fileName, const EntryRecord &entry, const std::optional<RecordOnFile> &over)
 {
     DirectoryFile file(fileName);
     // One tested group, stopped at its first failure so that the error box
     // names the cause ("File not found"), not the seek on a file never opened.
     file.openExisting();
     io::testGroup();
-    file.seek(recordNumber.value_or(0));
+    const qint64 number = over ? over->number : 0;
+    file.seek(number);
     io::testGroup();
 
-    qint64 writtenAt = recordNumber.value_or(0);
-    if (!recordNumber) {
+    qint64 writtenAt = number;
+    if (over) {
+        checkUnchanged(file, *over);
+    } else {
         writtenAt = file.recordCount();
         file.seek(writtenAt);
     }

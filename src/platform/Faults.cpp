@@ -76,6 +76,11 @@ qint64 detail::allowedArmed(qint64 wanted)
 {
     if (g_writeBudget < 0)
         return wanted;
+    if (g_writeBudget == 0 && wanted > 0) {
+        g_writeBudget = -1;
+        updateAnyArmed();
+        return 0;
+    }
     const qint64 allowed = std::min(wanted, g_writeBudget);
     g_writeBudget -= allowed;
     return allowed;

@@ -49,6 +49,7 @@ void inject(FileOp op, int code, int skip = 0);
 void injectHost(HostCall call, int error, int skip = 0);
 // From now on writes go through until `bytes` more bytes are written; the
 // write that crosses the limit stops short, and the next fails with ENOSPC.
+// Like every armed fault it fires once: later writes go through again.
 void stopWritesAfter(qint64 bytes);
 void clear();
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace telkaro::host {
@@ -98,6 +99,30 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
 
 int unlink(const QByteArray &path) { return failed(HostCall::Unlink) ? -1 : ::unlink(path.constData()); }
 
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+int Descriptor::release()
+{
+    const int result = (m_fd >= 0 && close(m_fd) != 0) ? errno : 0;
+    m_fd = -1;
+    return result;
+}
+
+void Descriptor::reset()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
 int writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -110,6 +135,13 @@ int writeAll(int fd, const char *data, qint64 size)
         size -= n;
     }
     return 0;
+}
+
+mode_t defaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 void syncFolderOf(const QByteArray &path)

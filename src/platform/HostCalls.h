@@ -24,9 +24,38 @@ int rename(const QByteArray &from, const QByteArray &to); // replaces `to`
 int renameNoReplace(const QByteArray &from, const QByteArray &to);
 int unlink(const QByteArray &path);
 
+// Owns a descriptor and closes it when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor &&other) noexcept
+        : m_fd(other.m_fd)
+    {
+        other.m_fd = -1;
+    }
+    Descriptor &operator=(Descriptor &&other) noexcept;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    // Closes it, returning 0 or the errno of the close.
+    int release();
+    // Closes it, unchecked: for cleaning up after a failure.
+    void reset();
+
+private:
+    int m_fd;
+};
+
 // Writes all of `size` bytes at the file's position; returns 0 or the errno
 // of the failure (ENOSPC when the host wrote nothing and gave no reason).
 int writeAll(int fd, const char *data, qint64 size);
+// The permissions a new file gets from open(): 0666 without the umask.
+mode_t defaultFileMode();
 // Fsyncs the folder that holds `path`, so that a rename in it is on the disk.
 void syncFolderOf(const QByteArray &path);
 

@@ -22,6 +22,8 @@ QString errorText(int code)
         return QStringLiteral("Disk full");
     case code::InvalidNumericInput:
         return QStringLiteral("Invalid numeric input");
+    case code::ChangedElsewhere:
+        return QStringLiteral("The file was changed by another program. Please search again");
     default:
         return QStringLiteral("I/O error %1").arg(code);
     }

@@ -17,6 +17,8 @@ constexpr int ReadBeyondEnd = 100;
 constexpr int DiskFull = 101;
 constexpr int NotOpen = 103;
 constexpr int InvalidNumericInput = 106;
+// Not the host's: a record no longer holds what a search read from it.
+constexpr int ChangedElsewhere = 900;
 } // namespace code
 
 namespace detail {

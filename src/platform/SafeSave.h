@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostCalls.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,6 +9,32 @@
 // temporary file beside the target, reaches the disk, and then takes the
 // target's name in one rename. Until that rename the old file is untouched.
 namespace telkaro::files {
+
+// A file written in pieces that takes the target's name only at commit(). A
+// replacement not committed is removed, and the target stays as it was.
+class ReplacingFile
+{
+public:
+    explicit ReplacingFile(const QString &target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    // Each returns 0 on success, otherwise the I/O code of the failure.
+    int openCode() const { return m_openCode; }
+    int write(const char *data, qint64 size);
+    // Flushes the new content to disk, gives it the target's permissions and
+    // renames it over the target.
+    int commit();
+
+private:
+    QByteArray m_target;
+    QByteArray m_path;
+    host::Descriptor m_fd;
+    int m_openCode = 0;
+    bool m_closed = false;
+    bool m_committed = false;
+};
 
 // Each returns 0 on success, otherwise the I/O code of the failure.
 int saveAtomically(const QString &target, const QByteArray &content);

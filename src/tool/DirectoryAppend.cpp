@@ -5,15 +5,9 @@
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace telkaro::tool {
-
-QString temporaryFileBeside(const QString &fileName)
-{
-    return QFileInfo(fileName).dir().filePath(QStringLiteral("quib.da1"));
-}
 
 void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecord> &records)
 {
@@ -23,8 +17,10 @@ void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecor
         current.openExisting();
         io::report();
     }
-    DirectoryFileRewrite rewrite(fileName, temporaryFileBeside(fileName));
+    DirectoryFileRewrite rewrite(fileName);
     io::report();
+    if (exists)
+        rewrite.holdLockOf(current);
     EntryRecord record;
     while (exists) {
         const bool atEnd = current.atEnd();

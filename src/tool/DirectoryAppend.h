@@ -12,8 +12,4 @@ namespace telkaro::tool {
 // rename, so a failure leaves the file as it was. Throws io::IoError.
 void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecord> &records);
 
-// "quib.da1" in the file's own directory: the temporary file of a rewrite,
-// on the file's file system so that the last rename is atomic.
-QString temporaryFileBeside(const QString &fileName);
-
 } // namespace telkaro::tool

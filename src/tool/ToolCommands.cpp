@@ -5,6 +5,8 @@
 #include "core/Search.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
+#include "platform/SafeSave.h"
+#include "tool/CheckedOutput.h"
 #include "tool/CsvFormat.h"
 #include "tool/DirectoryAppend.h"
 #include "tool/EntryImport.h"
@@ -15,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <functional>
 #include <memory>
 
@@ -139,7 +140,8 @@ int runCompact(const Invocation &invocation, Streams &streams)
 {
     const QString &fileName = invocation.arguments.at(0);
     try {
-        compactDirectoryFile(fileName, temporaryFileBeside(fileName));
+        // Beside the file under a name of its own, so that it never meets another process's temporary file.
+        compactDirectoryFile(fileName, QString());
     } catch (const io::IoError &error) {
         return failure(streams, fileName, ioText(fileName, error) + QStringLiteral("; the file is unchanged"));
     }
@@ -175,11 +177,14 @@ int runExport(const Invocation &invocation, Streams &streams)
 {
     const QString &fileName = invocation.arguments.at(0);
     const QString outName = invocation.option(QStringLiteral("output"));
-    std::unique_ptr<QSaveFile> saved;
+    std::unique_ptr<files::ReplacingFile> replacing;
+    std::unique_ptr<CheckedOutput> saved;
     if (!outName.isEmpty()) {
-        saved = std::make_unique<QSaveFile>(outName);
-        if (!saved->open(QIODevice::WriteOnly))
-            return failure(streams, outName, saved->errorString());
+        replacing = std::make_unique<files::ReplacingFile>(outName);
+        if (const int code = replacing->openCode())
+            return failure(streams, outName, io::errorText(code));
+        saved = std::make_unique<CheckedOutput>(
+            [&replacing](const char *data, qint64 size) { return replacing->write(data, size); });
     }
     QIODevice &out = saved ? *saved : streams.out;
     const bool csv = invocation.option(QStringLiteral("format")) == QLatin1String("csv");
@@ -200,9 +205,10 @@ int runExport(const Invocation &invocation, Streams &streams)
     } catch (const io::IoError &error) {
         return ioFailure(streams, fileName, error);
     }
-    if (saved && !saved->commit())
-        return failure(streams, outName, saved->errorString());
-    return Done;
+    if (!saved)
+        return Done;
+    const int code = saved->failure() ? saved->failure() : replacing->commit();
+    return code ? failure(streams, outName, io::errorText(code) + QStringLiteral("; the file is unchanged")) : Done;
 }
 
 ImportOptions importOptions(const Invocation &invocation)

@@ -1,10 +1,12 @@
 #include "core/EntryWriter.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -31,6 +33,10 @@ private slots:
     void failedOpeningOrSeekIsAFailedGroup();
     void failedWriteStepsAreReported_data();
     void failedWriteStepsAreReported();
+    void recordChangedByAnotherProgramIsNotWritten_data();
+    void recordChangedByAnotherProgramIsNotWritten();
+    void failedHostWriteLeavesTheFileAsItWas_data();
+    void failedHostWriteLeavesTheFileAsItWas();
 };
 
 void TestEntryWriter::writesOverItsRecordOnly_data()
@@ -47,7 +53,7 @@ void TestEntryWriter::writesOverItsRecordOnly()
     TempWorkDir dir;
     writeDirectoryFile(kFile, threeEntries(), QByteArray("tail"));
     const EntryRecord changed = entry("NEW", "ONE", "1", "2", "3");
-    QCOMPARE(writeEntry(kFile, changed, number), number);
+    QCOMPARE(writeEntry(kFile, changed, RecordOnFile{number, threeEntries()[number]}), number);
 
     QList<EntryRecord> expected = threeEntries();
     expected[number] = changed;
@@ -96,7 +102,7 @@ void TestEntryWriter::failedOpeningOrSeekIsAFailedGroup()
         faults::inject(FileOp(failingOp), code);
     }
     try {
-        writeEntry(kFile, entry("X"), qint64(1));
+        writeEntry(kFile, entry("X"), RecordOnFile{1, threeEntries()[1]});
         QFAIL("no failure");
     } catch (const io::GroupFailed &failure) {
         QCOMPARE(failure.code(), code);
@@ -142,6 +148,73 @@ void TestEntryWriter::failedWriteStepsAreReported()
     if (written)
         expected.append(entry("DORA"));
     QCOMPARE(readDirectoryFile(kFile), expected);
+}
+
+void TestEntryWriter::recordChangedByAnotherProgramIsNotWritten_data()
+{
+    QTest::addColumn<QList<EntryRecord>>("onDisk");
+    QTest::addColumn<qint64>("number");
+    const QList<EntryRecord> three = threeEntries();
+    // What a compaction by another program leaves: the records moved up.
+    QTest::newRow("another entry moved in") << QList<EntryRecord>{three[0], three[2]} << qint64(1);
+    QTest::newRow("the entry was changed")
+        << QList<EntryRecord>{three[0], entry("BO", "CARLSEN"), three[2]} << qint64(1);
+    QTest::newRow("the file got shorter") << QList<EntryRecord>{three[0], three[1]} << qint64(2);
+}
+
+void TestEntryWriter::recordChangedByAnotherProgramIsNotWritten()
+{
+    QFETCH(QList<EntryRecord>, onDisk);
+    QFETCH(qint64, number);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, onDisk, "xy");
+    const QByteArray before = dir.readFile(kFile);
+    try {
+        writeEntry(kFile, entry("NEW"), RecordOnFile{number, threeEntries()[number]});
+        QFAIL("no failure");
+    } catch (const io::GroupFailed &) {
+        QFAIL("a reported step ended the program");
+    } catch (const io::IoError &failure) {
+        QCOMPARE(failure.message(), QStringLiteral("The file was changed by another program. Please search again."));
+    }
+    QCOMPARE(dir.readFile(kFile), before);
+    QCOMPARE(io::pending(), 0);
+}
+
+void TestEntryWriter::failedHostWriteLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<HostFault>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("append, the disk fills after 46 bytes") << true << writesStoppingAfter(46) << "Disk full.";
+    QTest::newRow("append, the write fails") << true << failing(HostCall::Write, EIO) << "I/O error 1005.";
+    QTest::newRow("overwrite, the write fails") << false << failing(HostCall::Write, EIO) << "I/O error 1005.";
+    QTest::newRow("overwrite, the disk fills after 50 bytes") << false << writesStoppingAfter(50) << "Disk full.";
+}
+
+void TestEntryWriter::failedHostWriteLeavesTheFileAsItWas()
+{
+    QFETCH(bool, append);
+    QFETCH(HostFault, fault);
+    QFETCH(QString, message);
+    TempWorkDir dir;
+    // A partial record at the end: an append writes over it, and must put it back.
+    writeDirectoryFile(kFile, threeEntries(), "tail");
+    const QByteArray before = dir.readFile(kFile);
+    FaultScope faults;
+    fault.arm();
+    const std::optional<RecordOnFile> over
+        = append ? std::nullopt : std::optional<RecordOnFile>(RecordOnFile{1, threeEntries()[1]});
+    try {
+        writeEntry(kFile, entry("DORA", "EK", "1", "2", "a comment long enough to cross the limit"), over);
+        QFAIL("no failure");
+    } catch (const io::GroupFailed &) {
+        QFAIL("a reported step ended the program");
+    } catch (const io::IoError &failure) {
+        QCOMPARE(failure.message(), message);
+    }
+    QCOMPARE(dir.readFile(kFile), before);
+    QCOMPARE(io::pending(), 0);
 }
 
 QTEST_MAIN(TestEntryWriter)

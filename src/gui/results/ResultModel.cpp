@@ -14,7 +14,7 @@ void ResultModel::setMatches(std::vector<FoundEntry> found)
     beginResetModel();
     m_found = std::move(found);
     m_written.clear();
-    m_appendedNumber.reset();
+    m_writtenRecords.clear();
     endResetModel();
 }
 
@@ -37,18 +37,26 @@ QString ResultModel::text(int row, int column) const
 
 std::optional<qint64> ResultModel::recordNumber(int row) const
 {
+    if (const std::optional<RecordOnFile> onFile = recordOnFile(row))
+        return onFile->number;
+    return std::nullopt;
+}
+
+std::optional<RecordOnFile> ResultModel::recordOnFile(int row) const
+{
+    if (const auto written = m_writtenRecords.find(row); written != m_writtenRecords.end())
+        return written->second;
     if (row < matchCount())
-        return m_found[row].recordNumber;
-    return m_appendedNumber;
+        return RecordOnFile{m_found[row].recordNumber, m_found[row].record};
+    return std::nullopt;
 }
 
 EntryRecord ResultModel::record(int row) const { return row < matchCount() ? m_found[row].record : EntryRecord(); }
 
-void ResultModel::setWritten(int row, const RowTexts &texts, qint64 recordNumber)
+void ResultModel::setWritten(int row, const RowTexts &texts, const RecordOnFile &written)
 {
     m_written[row] = texts;
-    if (row == addRow())
-        m_appendedNumber = recordNumber;
+    m_writtenRecords[row] = written;
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EntryWriter.h"
 #include "core/Search.h"
 
 #include <QAbstractTableModel>
@@ -38,8 +39,11 @@ public:
     std::optional<qint64> recordNumber(int row) const;
     // The record a row came from; the add row's is blank.
     EntryRecord record(int row) const;
-    // What DONE leaves in a row: the texts as typed and where they now lie.
-    void setWritten(int row, const RowTexts &texts, qint64 recordNumber);
+    // Where the row's entry lies and the bytes it had there when this window
+    // last read or wrote it; absent for a row whose entry is not in the file yet.
+    std::optional<RecordOnFile> recordOnFile(int row) const;
+    // What DONE leaves in a row: the texts as typed and the record as written.
+    void setWritten(int row, const RowTexts &texts, const RecordOnFile &written);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -53,7 +57,7 @@ private:
 
     std::vector<FoundEntry> m_found;
     std::unordered_map<int, RowTexts> m_written;
-    std::optional<qint64> m_appendedNumber; // the add row's, once DONE appended it
+    std::unordered_map<int, RecordOnFile> m_writtenRecords;
 };
 
 } // namespace telkaro

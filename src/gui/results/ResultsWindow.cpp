@@ -205,9 +205,9 @@ void ResultsWindow::writeEditedEntry()
         m_views.apply(ViewCommand::Done);
         const int row = m_grid->currentRow();
         const RowTexts texts = m_entryEditor->texts();
-        const qint64 writtenAt
-            = writeEntry(m_windows->currentFile(), entryFrom(m_model->record(row), texts), m_model->recordNumber(row));
-        m_model->setWritten(row, texts, writtenAt);
+        const EntryRecord entry = entryFrom(m_model->record(row), texts);
+        const qint64 writtenAt = writeEntry(m_windows->currentFile(), entry, m_model->recordOnFile(row));
+        m_model->setWritten(row, texts, {writtenAt, entry});
     });
 }
 

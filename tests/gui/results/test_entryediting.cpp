@@ -1,9 +1,12 @@
 #include "support/ResultsSession.h"
 
+#include "core/Compaction.h"
 #include "gui/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/results/ResultsWindow.h"
+#include "platform/AppTitle.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 
 #include <QApplication>
@@ -78,6 +81,9 @@ private slots:
     void failedOpeningShowsTheErrorAndEndsTheProgram();
     void failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts_data();
     void failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts();
+    void doneAfterAnotherProgramRenumberedWritesNothing_data();
+    void doneAfterAnotherProgramRenumberedWritesNothing();
+    void doneOnAFullDiskLeavesNoPartialRecord();
 };
 
 void TestEntryEditing::editRefusesTheSampleFile()
@@ -317,6 +323,57 @@ void TestEntryEditing::failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts()
     QCOMPARE(session.recordNumber(4), std::nullopt);
     if (failingOp != int(FileOp::Close))
         QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries()); // record 0 included
+}
+
+void TestEntryEditing::doneAfterAnotherProgramRenumberedWritesNothing_data()
+{
+    QTest::addColumn<int>("gridRow");
+    QTest::newRow("CLARA, whose record DORA now fills") << 3;
+    QTest::newRow("a nameless row, whose record CLARA now fills") << 2;
+}
+
+void TestEntryEditing::doneAfterAnotherProgramRenumberedWritesNothing()
+{
+    QFETCH(int, gridRow);
+    ResultsSession session({entry("ANNA", "BERG"), entry("", "GONE"), entry("CLARA", "CEDER"), entry("DORA", "DAHL")});
+    session.searchAll();
+    // Another program compacts the file meanwhile: CLARA and DORA move up one record.
+    compactDirectoryFile(ResultsSession::kFile, QString());
+    const QByteArray compacted = session.dir().readFile(ResultsSession::kFile);
+    const QStringList rowBefore = session.gridRow(gridRow);
+    editRow(session, gridRow, {"EVA", "EK", "", "", ""});
+
+    QCOMPARE(session.boxes().errors(),
+        QStringList{QStringLiteral("The file was changed by another program. Please search again.")});
+    QCOMPARE(session.boxes().asked().last().caption, applicationTitle());
+    QVERIFY(!commands::endRequested());
+    QCOMPARE(session.dir().readFile(ResultsSession::kFile), compacted);
+    QCOMPARE(session.gridRow(gridRow), rowBefore);
+
+    // The add row appends as before.
+    session.boxes().clear();
+    editRow(session, 5, {"FIA", "FORS", "", "", ""});
+    QVERIFY(session.boxes().asked().isEmpty());
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile).size(), 4);
+}
+
+void TestEntryEditing::doneOnAFullDiskLeavesNoPartialRecord()
+{
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    const QByteArray before = session.dir().readFile(ResultsSession::kFile);
+    writesStoppingAfter(46).arm();
+    editRow(session, 4, {"DORA", "EK", "", "", ""});
+
+    QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("Disk full.")});
+    QCOMPARE(session.dir().readFile(ResultsSession::kFile), before);
+    // With room again, the same DONE appends the whole record, and the file still compacts.
+    session.boxes().clear();
+    editRow(session, 4, {"DORA", "EK", "", "", ""});
+    QVERIFY(session.boxes().asked().isEmpty());
+    QCOMPARE(session.dir().readFile(ResultsSession::kFile).size(), 4 * EntryRecord::kSize);
+    compactDirectoryFile(ResultsSession::kFile);
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile).size(), 4);
 }
 
 QTEST_MAIN(TestEntryEditing)

@@ -17,16 +17,6 @@ namespace {
 
 constexpr qint64 kWindowBytes = qint64(DirectoryFile::kRecordSize) * 1024;
 
-bool lockForWriting(int fd)
-{
-    struct flock lock
-    {
-    };
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
 qint64 sizeOf(int fd)
 {
     struct stat st
@@ -99,9 +89,9 @@ bool DirectoryFile::openWith(int flags)
             failWithErrno();
             return false;
         }
-        if (!lockForWriting(fd)) {
+        if (host::lockForWriting(fd) != 0) {
+            failWithErrno(); // "File access denied" when another process holds it
             host::close(fd);
-            io::fail(io::code::AccessDenied);
             return false;
         }
         if (stillNamedBy(fd, path)) {
@@ -156,7 +146,7 @@ void DirectoryFile::createUnique()
         return;
     }
     // A file nobody else can have opened yet: the lock is only for those who come later.
-    lockForWriting(fd);
+    host::lockForWriting(fd);
     // Made private by the host; it gets the permissions of any new file, or the target's at replace().
     ::fchmod(fd, host::defaultFileMode());
     m_name = QFile::decodeName(path);

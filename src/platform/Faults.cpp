@@ -14,6 +14,13 @@ struct Armed
 
 std::array<Armed, static_cast<int>(FileOp::Count)> g_armed;
 std::array<Armed, static_cast<int>(HostCall::Count)> g_armedHost;
+
+struct Interleaved
+{
+    std::function<void()> action;
+    int skip = 0;
+};
+std::array<Interleaved, static_cast<int>(HostCall::Count)> g_interleaved;
 qint64 g_writeBudget = -1; // bytes still allowed; -1 while no limit is set
 
 bool armed(const Armed &armed) { return armed.code != 0; }
@@ -21,7 +28,8 @@ bool armed(const Armed &armed) { return armed.code != 0; }
 void updateAnyArmed()
 {
     detail::g_anyArmed = std::any_of(g_armed.begin(), g_armed.end(), armed)
-        || std::any_of(g_armedHost.begin(), g_armedHost.end(), armed) || g_writeBudget >= 0;
+        || std::any_of(g_armedHost.begin(), g_armedHost.end(), armed) || g_writeBudget >= 0
+        || std::any_of(g_interleaved.begin(), g_interleaved.end(), [](const Interleaved &i) { return bool(i.action); });
 }
 
 int takeFrom(Armed &armed)
@@ -60,17 +68,35 @@ void stopWritesAfter(qint64 bytes)
     updateAnyArmed();
 }
 
+void runBefore(HostCall call, std::function<void()> action, int skip)
+{
+    g_interleaved[static_cast<int>(call)] = {std::move(action), skip};
+    updateAnyArmed();
+}
+
 void clear()
 {
     g_armed.fill({});
     g_armedHost.fill({});
+    g_interleaved.fill({});
     g_writeBudget = -1;
     detail::g_anyArmed = false;
 }
 
 int detail::takeArmed(FileOp op) { return takeFrom(g_armed[static_cast<int>(op)]); }
 
-int detail::takeArmedHost(HostCall call) { return takeFrom(g_armedHost[static_cast<int>(call)]); }
+int detail::takeArmedHost(HostCall call)
+{
+    Interleaved &interleaved = g_interleaved[static_cast<int>(call)];
+    if (interleaved.action && interleaved.skip-- == 0) {
+        // Taken first: the action's own host calls must not run it again.
+        const std::function<void()> action = std::move(interleaved.action);
+        interleaved = {};
+        updateAnyArmed();
+        action();
+    }
+    return takeFrom(g_armedHost[static_cast<int>(call)]);
+}
 
 qint64 detail::allowedArmed(qint64 wanted)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <functional>
 
 // A test seam: make a chosen file operation fail with a chosen code. Tests and
 // CI run as root, where permissions stop nothing, so this is how every failure
@@ -35,6 +36,7 @@ enum class HostCall {
     Write,
     Sync,
     Truncate,
+    Lock,
     Close,
     Rename,
     Unlink,
@@ -51,6 +53,9 @@ void injectHost(HostCall call, int error, int skip = 0);
 // write that crosses the limit stops short, and the next fails with ENOSPC.
 // Like every armed fault it fires once: later writes go through again.
 void stopWritesAfter(qint64 bytes);
+// Runs `action` just before the host call, after `skip` calls of it: what
+// another process might do at that moment, so a test forces an interleaving.
+void runBefore(HostCall call, std::function<void()> action, int skip = 0);
 void clear();
 
 namespace detail {

@@ -69,6 +69,18 @@ int sync(int fd) { return failed(HostCall::Sync) ? -1 : ::fsync(fd); }
 
 int truncate(int fd, off_t length) { return failed(HostCall::Truncate) ? -1 : ::ftruncate(fd, length); }
 
+int lockForWriting(int fd)
+{
+    if (failed(HostCall::Lock))
+        return -1;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 int close(int fd)
 {
     if (failed(HostCall::Close)) {

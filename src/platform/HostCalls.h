@@ -19,6 +19,10 @@ ssize_t write(int fd, const void *data, size_t size);
 ssize_t pwrite(int fd, const void *data, size_t size, off_t offset);
 int sync(int fd);
 int truncate(int fd, off_t length);
+// An advisory write lock on the whole file, held by the open file (not the
+// process) until its last descriptor closes; fails with EAGAIN when another
+// open file holds one.
+int lockForWriting(int fd);
 int close(int fd);
 int rename(const QByteArray &from, const QByteArray &to); // replaces `to`
 int renameNoReplace(const QByteArray &from, const QByteArray &to);

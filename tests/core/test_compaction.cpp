@@ -91,6 +91,7 @@ private slots:
     void fileHeldByAnotherCopyIsUntouched();
     void currentFileNamedLikeTheTemporaryFile();
     void existingTemporaryFileIsEmptiedAndGone();
+    void temporaryFileAnotherCopyIsWritingIsLeftAlone();
     void keepsThePermissions_data();
     void keepsThePermissions();
     void temporaryFileBesideAFileElsewhere();
@@ -435,6 +436,24 @@ void TestCompaction::existingTemporaryFileIsEmptiedAndGone()
 
     QCOMPARE(dir.readFile(kFile), bytesOf({anna, bert}));
     QCOMPARE(dir.fileNames(), QStringList{kFile});
+}
+
+void TestCompaction::temporaryFileAnotherCopyIsWritingIsLeftAlone()
+{
+    TempWorkDir dir;
+    const QByteArray content = bytesOf({entry(QStringLiteral("ANNA")), withName("")});
+    dir.writeFile(kFile, content);
+    dir.writeFile(kTemporary, "another copy's compaction, under way");
+    DirectoryFile other(kTemporary);
+    other.openExisting();
+
+    const Outcome outcome = compact();
+
+    QVERIFY(outcome.groupFailed);
+    QCOMPARE(outcome.message, QStringLiteral("File access denied."));
+    other.close();
+    QCOMPARE(dir.readFile(kTemporary), QByteArray("another copy's compaction, under way"));
+    QCOMPARE(dir.readFile(kFile), content);
 }
 
 void TestCompaction::keepsThePermissions_data()

@@ -1,3 +1,4 @@
+#include "core/Compaction.h"
 #include "core/EntryWriter.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
@@ -37,6 +38,8 @@ private slots:
     void recordChangedByAnotherProgramIsNotWritten();
     void failedHostWriteLeavesTheFileAsItWas_data();
     void failedHostWriteLeavesTheFileAsItWas();
+    void doneMeetingACompactionWritesIntoTheNewFileOrNothing_data();
+    void doneMeetingACompactionWritesIntoTheNewFileOrNothing();
 };
 
 void TestEntryWriter::writesOverItsRecordOnly_data()
@@ -215,6 +218,38 @@ void TestEntryWriter::failedHostWriteLeavesTheFileAsItWas()
     }
     QCOMPARE(dir.readFile(kFile), before);
     QCOMPARE(io::pending(), 0);
+}
+
+void TestEntryWriter::doneMeetingACompactionWritesIntoTheNewFileOrNothing_data()
+{
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a record the compaction leaves in place") << qint64(0) << true;
+    QTest::newRow("a record the compaction moves") << qint64(2) << false;
+}
+
+// Another program's compaction renames its new file over the name after DONE
+// opened the old one and before DONE locked it.
+void TestEntryWriter::doneMeetingACompactionWritesIntoTheNewFileOrNothing()
+{
+    QFETCH(qint64, number);
+    QFETCH(bool, written);
+    TempWorkDir dir;
+    const QList<EntryRecord> before = {entry("ANNA", "BERG"), entry("", "GONE"), entry("CID", "DAHL")};
+    writeDirectoryFile(kFile, before);
+    FaultScope faults;
+    faults::runBefore(HostCall::Lock, [] { compactDirectoryFile(kFile, QString()); });
+    bool refused = false;
+    try {
+        writeEntry(kFile, entry("NEW"), RecordOnFile{number, before[number]});
+    } catch (const io::IoError &failure) {
+        refused = failure.code() == io::code::ChangedElsewhere;
+    }
+    QCOMPARE(refused, !written);
+    QList<EntryRecord> expected = {before[0], before[2]};
+    if (written)
+        expected[0] = entry("NEW");
+    QCOMPARE(readDirectoryFile(kFile), expected);
 }
 
 QTEST_MAIN(TestEntryWriter)

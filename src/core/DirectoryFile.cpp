@@ -153,10 +153,7 @@ void DirectoryFile::createUnique()
     adopt(fd);
 }
 
-host::Descriptor DirectoryFile::holdLock() const
-{
-    return host::Descriptor(isOpen() ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1);
-}
+host::Descriptor DirectoryFile::holdLock() const { return host::Descriptor(isOpen() ? host::duplicate(m_fd) : -1); }
 
 void DirectoryFile::seekChecked(qint64 record)
 {

@@ -48,7 +48,11 @@ void DirectoryFileRewrite::append(const EntryRecord &record)
     io::report();
 }
 
-void DirectoryFileRewrite::commit()
+void DirectoryFileRewrite::commit() { commit(true); }
+
+void DirectoryFileRewrite::commitAsNewFile() { commit(false); }
+
+void DirectoryFileRewrite::commit(bool replacing)
 {
     m_temporary.flush();
     io::report();
@@ -56,7 +60,10 @@ void DirectoryFileRewrite::commit()
     m_heldLocks.push_back(m_temporary.holdLock());
     m_temporary.close();
     io::report();
-    m_temporary.replace(m_target);
+    if (replacing)
+        m_temporary.replace(m_target);
+    else
+        m_temporary.rename(m_target);
     io::report();
     m_committed = true;
     m_heldLocks.clear();

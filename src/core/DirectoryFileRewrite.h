@@ -41,8 +41,12 @@ public:
     // Flushes the temporary file to disk, closes it and renames it over the
     // target; each step is reported.
     void commit();
+    // The same for a target that did not exist: a file another process made
+    // under that name meanwhile is never replaced, and the commit fails.
+    void commitAsNewFile();
 
 private:
+    void commit(bool replacing);
     void discard();
 
     QString m_target;

@@ -90,6 +90,8 @@ int close(int fd)
     return ::close(fd);
 }
 
+int duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
 int rename(const QByteArray &from, const QByteArray &to)
 {
     return failed(HostCall::Rename) ? -1 : std::rename(from.constData(), to.constData());

@@ -24,6 +24,8 @@ int truncate(int fd, off_t length);
 // open file holds one.
 int lockForWriting(int fd);
 int close(int fd);
+// A second descriptor of the same open file, which keeps its lock.
+int duplicate(int fd);
 int rename(const QByteArray &from, const QByteArray &to); // replaces `to`
 int renameNoReplace(const QByteArray &from, const QByteArray &to);
 int unlink(const QByteArray &path);

@@ -37,7 +37,10 @@ void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecor
         current.close();
         io::report();
     }
-    rewrite.commit();
+    if (exists)
+        rewrite.commit();
+    else
+        rewrite.commitAsNewFile();
 }
 
 } // namespace telkaro::tool

@@ -92,6 +92,7 @@ private slots:
     void aRewriteMeetingAnotherLosesNothing();
     void aRewriteJustBeforeAnothersRenameIsRefused_data();
     void aRewriteJustBeforeAnothersRenameIsRefused();
+    void twoImportsMakingOneNewFileLoseNothing();
     void compactionAndImportAtOnceLoseNothing();
 };
 
@@ -203,6 +204,23 @@ void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused()
     compactDirectoryFile(kFile, temporaryName);
     QCOMPARE(refusedWith, io::code::AccessDenied);
     QCOMPARE(namesOf(readDirectoryFile(kFile)), namesOf(named(withNameless())));
+    QCOMPARE(dir.fileNames(), QStringList{kFile});
+}
+
+// The file does not exist yet for either: the second to finish must not replace the first one's file.
+void TestToolFailures::twoImportsMakingOneNewFileLoseNothing()
+{
+    TempWorkDir dir;
+    FaultScope faults;
+    faults::runBefore(HostCall::Rename, [] { tool::appendToDirectoryFile(kFile, {entry("FIRST")}); });
+    int refusedWith = 0;
+    try {
+        tool::appendToDirectoryFile(kFile, {entry("SECOND")});
+    } catch (const io::IoError &refusal) {
+        refusedWith = refusal.code();
+    }
+    QCOMPARE(refusedWith, io::code::AccessDenied);
+    QCOMPARE(namesOf(readDirectoryFile(kFile)), QStringList{QStringLiteral("FIRST/")});
     QCOMPARE(dir.fileNames(), QStringList{kFile});
 }
 

@@ -33,14 +33,13 @@ void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecor
     }
     for (const EntryRecord &added : records)
         rewrite.append(added);
-    if (exists) {
-        current.close();
-        io::report();
-    }
-    if (exists)
-        rewrite.commit();
-    else
+    if (!exists) {
         rewrite.commitAsNewFile();
+        return;
+    }
+    current.close();
+    io::report();
+    rewrite.commit();
 }
 
 } // namespace telkaro::tool

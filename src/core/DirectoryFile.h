@@ -15,7 +15,9 @@ namespace telkaro {
 //
 // While open, the file carries an advisory write lock, so that a second copy
 // of the program cannot interleave its writes with ours: its open fails with
-// "File access denied".
+// "File access denied". An open that gets the lock checks that the name still
+// refers to the file it locked, and opens again if another process renamed a
+// new file over it meanwhile.
 class DirectoryFile
 {
 public:

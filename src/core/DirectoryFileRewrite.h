@@ -17,8 +17,8 @@ class EntryRecord;
 // Another process may rewrite the same file at the same time: the temporary
 // file stays locked until it has taken the target's name, and the caller
 // holds the old file's lock (holdLockOf) from reading it to that rename, so
-// the other process either waits its turn or fails, and never writes into
-// a file this one is still building.
+// the other process's open is refused ("File access denied") and it never
+// reads a file about to be replaced nor writes into one still being built.
 class DirectoryFileRewrite
 {
 public:

@@ -16,7 +16,9 @@ void EntryRecord::setBytes(Field field, QByteArrayView value)
     const Layout layout = layoutOf(field);
     const int length = std::min<int>(value.size(), layout.capacity);
     m_bytes[layout.offset] = static_cast<char>(length);
-    std::memcpy(m_bytes.data() + layout.offset + 1, value.data(), length);
+    // An empty view may carry no pointer at all, and memcpy must never be given one.
+    if (length > 0)
+        std::memcpy(m_bytes.data() + layout.offset + 1, value.data(), length);
 }
 
 void EntryRecord::clearLengths()
@@ -34,7 +36,8 @@ bool EntryRecord::isNameless() const
 EntryRecord EntryRecord::fromRaw(QByteArrayView bytes)
 {
     EntryRecord record;
-    std::memcpy(record.m_bytes.data(), bytes.data(), std::min<qsizetype>(bytes.size(), kSize));
+    if (!bytes.isEmpty())
+        std::memcpy(record.m_bytes.data(), bytes.data(), std::min<qsizetype>(bytes.size(), kSize));
     return record;
 }
 

@@ -27,10 +27,10 @@ void CreateDefaultSettingsFile()
 
 SettingsValues ReadSettings()
 {
-    const ProfileFile file(files::inWorkingDirectory(kSettingsReadName));
+    const ProfileText file = ProfileFile(files::inWorkingDirectory(kSettingsReadName)).read();
     SettingsValues values;
-    values.defaultBaseName = file.readString(kSection, kDefaultFileKey, kMissingValue);
-    values.extension = file.readString(kSection, kExtensionKey, kMissingValue);
+    values.defaultBaseName = file.value(kSection, kDefaultFileKey, kMissingValue);
+    values.extension = file.value(kSection, kExtensionKey, kMissingValue);
     return values;
 }
 

@@ -18,6 +18,7 @@ private slots:
     void charactersOutsideTheCodePageBecomeQuestionMarks();
     void lengthByteAboveCapacityReadsAsCapacity();
     void settingAValueKeepsTheBytesAfterIt();
+    void anEmptyViewWithoutBytesIsAnEmptyValue();
     void namelessRecords_data();
     void namelessRecords();
 };
@@ -131,6 +132,17 @@ void TestEntryRecord::settingAValueKeepsTheBytesAfterIt()
     record.clearLengths();
     QCOMPARE(record.bytes(Field::Name).size(), 0);
     QCOMPARE(QByteArray(record.raw() + 1, 8), QByteArray("XYCDEFGH"));
+}
+
+// A default QByteArrayView has no pointer; the sanitizer run fails on a memcpy from it.
+void TestEntryRecord::anEmptyViewWithoutBytesIsAnEmptyValue()
+{
+    EntryRecord record;
+    record.setText(Field::Name, QStringLiteral("ANNA"));
+    record.setBytes(Field::Name, QByteArrayView());
+    QCOMPARE(record.bytes(Field::Name).size(), 0);
+    QCOMPARE(QByteArray(record.raw() + 1, 4), QByteArray("ANNA"));
+    QCOMPARE(EntryRecord::fromRaw(QByteArrayView()), EntryRecord());
 }
 
 void TestEntryRecord::namelessRecords_data()

@@ -65,6 +65,7 @@ private slots:
     void isSampleFile();
     void settingsReadErrorForWhateverIsMissing();
     void writeDefaultFileNameKeepsTheRest();
+    void aLastLineWithoutLineEndKeepsItsValue();
 };
 
 void TestStartup::firstStartInAnEmptyFolder()
@@ -265,6 +266,20 @@ void TestStartup::writeDefaultFileNameKeepsTheRest()
     QCOMPARE(settingsWriteName(), dir.path() + QStringLiteral("/telkaro.INI"));
     QCOMPARE(baseNameBeforeFirstDot(QStringLiteral("my.friends.tkr")), QStringLiteral("my"));
     QCOMPARE(baseNameBeforeFirstDot(QStringLiteral("nodot")), QString());
+}
+
+// Yes to "Make this the default file ?" once joined the new key to the
+// extension when the file's last line had no line end.
+void TestStartup::aLastLineWithoutLineEndKeepsItsValue()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("telkaro.ini"), "[filenames]\r\nextention=tkr");
+    QVERIFY(WriteDefaultFileName(QStringLiteral("FRIENDS")));
+    QCOMPARE(dir.readFile(QStringLiteral("telkaro.ini")),
+        QByteArray("[filenames]\r\nextention=tkr\r\ndefaultfile=FRIENDS\r\n"));
+    const SettingsValues values = ReadSettings();
+    QCOMPARE(values.extension, QStringLiteral("tkr"));
+    QCOMPARE(values.defaultBaseName, QStringLiteral("FRIENDS"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

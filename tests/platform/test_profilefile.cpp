@@ -52,7 +52,7 @@ void TestProfileFile::reads()
     QFETCH(QString, value);
     TempWorkDir dir;
     dir.writeFile(kName, content);
-    QCOMPARE(ProfileFile(kName).readString(kSection, QStringLiteral("key"), QStringLiteral("ERROR")), value);
+    QCOMPARE(ProfileFile(kName).read().value(kSection, QStringLiteral("key"), QStringLiteral("ERROR")), value);
 }
 
 void TestProfileFile::writeChangesOnlyItsLine_data()
@@ -69,6 +69,12 @@ void TestProfileFile::writeChangesOnlyItsLine_data()
         << QByteArray("[filenames]\r\nextention=tkr\r\ndefaultfile=NEW\r\n\r\n[z]\r\n");
     QTest::newRow("missing section is appended")
         << QByteArray("[z]\r\nq=1") << QByteArray("[z]\r\nq=1\r\n[filenames]\r\ndefaultfile=NEW\r\n");
+    QTest::newRow("last line without a line end") << QByteArray("[filenames]\r\nextention=tkr")
+                                                  << QByteArray("[filenames]\r\nextention=tkr\r\ndefaultfile=NEW\r\n");
+    QTest::newRow("section line last, without a line end")
+        << QByteArray("[filenames]") << QByteArray("[filenames]\r\ndefaultfile=NEW\r\n");
+    QTest::newRow("LF endings stay") << QByteArray("[filenames]\nextention=tkr\n;end")
+                                     << QByteArray("[filenames]\nextention=tkr\ndefaultfile=NEW\r\n;end");
     QTest::newRow("missing file is created") << QByteArray() << QByteArray("[filenames]\r\ndefaultfile=NEW\r\n");
 }
 

@@ -1,6 +1,7 @@
 #include "gui/help/HelpEngine.h"
 
 #include "core/HelpFile.h"
+#include "core/HelpPageLimits.h"
 #include "gui/help/HelpViewer.h"
 
 namespace telkaro::help {
@@ -31,7 +32,10 @@ void showTopicFrom(QWidget *owner, int topic, const QStringList &folders)
     if (path.isEmpty()) {
         viewer->showMissing(folders);
     } else if (const std::optional<QString> page = readHelpFile(path)) {
-        viewer->showTopic(*page, topic);
+        if (fitsTheViewer(*page))
+            viewer->showTopic(*page, topic);
+        else
+            viewer->showUnshowable(path);
     } else {
         viewer->showUnreadable(path);
     }

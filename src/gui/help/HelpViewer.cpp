@@ -18,6 +18,26 @@ constexpr int kContentsTopic = 1;
 
 QUrl topicUrl(int topic) { return QUrl(QLatin1Char('#') + help::topicAnchor(topic)); }
 
+// The help file's pages and nothing else: no image, style sheet or page
+// that it names is read, since a name such as /dev/zero would never finish
+// loading, and only links to its own topics are followed.
+class HelpPages : public QTextBrowser
+{
+public:
+    explicit HelpPages(QWidget *parent)
+        : QTextBrowser(parent)
+    {
+        setOpenLinks(false);
+        connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+            if (link.hasFragment() && link.adjusted(QUrl::RemoveFragment).isEmpty())
+                setSource(link);
+        });
+    }
+
+    // An empty answer, not none: given none, the document reads the file itself.
+    QVariant loadResource(int, const QUrl &) override { return QByteArray(); }
+};
+
 } // namespace
 
 HelpViewer::HelpViewer(QWidget *owner)
@@ -27,7 +47,7 @@ HelpViewer::HelpViewer(QWidget *owner)
     setWindowTitle(QStringLiteral("TELKARO Help"));
     resize(560, 480);
 
-    m_pages = new QTextBrowser(this);
+    m_pages = new HelpPages(this);
     m_pages->setObjectName(QStringLiteral("helpPages"));
     m_pages->setAccessibleName(tr("Help topics"));
     m_pages->setOpenExternalLinks(false);
@@ -103,6 +123,14 @@ void HelpViewer::showUnreadable(const QString &path)
 {
     showNotice(tr("<h2>Help is not available</h2>"
                   "<p>The help file %1 was found but could not be read.</p>")
+                   .arg(path.toHtmlEscaped()));
+}
+
+void HelpViewer::showUnshowable(const QString &path)
+{
+    showNotice(tr("<h2>Help is not available</h2>"
+                  "<p>The help file %1 cannot be shown: it is too large, or its tables, formatting or words are "
+                  "nested or run on too far for this viewer.</p>")
                    .arg(path.toHtmlEscaped()));
 }
 

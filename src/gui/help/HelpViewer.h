@@ -24,6 +24,8 @@ public:
     // In place of the topics: why there are none.
     void showMissing(const QStringList &foldersSearched);
     void showUnreadable(const QString &path);
+    // A help file beyond what the viewer can lay out in good time.
+    void showUnshowable(const QString &path);
 
     // Up and in front, non-modal.
     void bringUp();

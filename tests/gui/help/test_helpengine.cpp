@@ -145,6 +145,8 @@ private slots:
     void aSecondCallStartsAfreshOnTopic1();
     void changesNoWindowsVisibility_data();
     void changesNoWindowsVisibility();
+    void saysSoWhenTheHelpFileWouldHoldTheViewer();
+    void fetchesNothingTheHelpFileNames();
     void theBuiltHelpFileOpensOnItsContents();
     void everyLinkOfTheBuiltHelpFileLeadsToATopic();
     void theBuiltHelpFileTellsWhatTheWindowsDoNotShow_data();
@@ -414,6 +416,37 @@ void TestHelpEngine::changesNoWindowsVisibility()
     QCOMPARE(visibilityOf(app), before);
     QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("karvo.tkr"));
     QCOMPARE(boxes.asked().size(), 1); // the start-up notice only
+}
+
+void TestHelpEngine::saysSoWhenTheHelpFileWouldHoldTheViewer()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"), QByteArray("<table><tr><td>").repeated(20) + "deep");
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(viewer.window->isVisible());
+    QVERIFY(viewer.text().contains(QStringLiteral("Help is not available")));
+    QVERIFY(viewer.text().contains(dir.filePath(QStringLiteral("TELKARO.HLP")) + QStringLiteral(" cannot be shown")));
+    QVERIFY(!viewer.text().contains(QStringLiteral("deep")));
+    QVERIFY(!viewer.button("helpContents")->isEnabled());
+}
+
+// An image or a linked page named /dev/zero would never finish loading.
+void TestHelpEngine::fetchesNothingTheHelpFileNames()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("TELKARO.HLP"),
+        "<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"></head><body>"
+        "<h1><a name=\"topic1\">Contents</a></h1><p><img src=\"file:///dev/zero\"></p>"
+        "<p><a href=\"file:///dev/zero\">zero</a></p></body></html>");
+    QWidget owner;
+    help::showTopic(&owner, 1);
+    const Viewer viewer(owner);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
+    QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
+    viewer.clickLink(QStringLiteral("file:///dev/zero"));
+    QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
 }
 
 void TestHelpEngine::theBuiltHelpFileOpensOnItsContents()

@@ -1,0 +1,14 @@
+// The CSV reader over any bytes, and every entry it reads fitted into a record.
+#include "tool/CsvFormat.h"
+#include "tool/EntryFitting.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace telkaro::tool;
+    const ReadResult read = CsvReader::read(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    for (const EntryTexts &entry : read.entries) {
+        QStringList notes;
+        fitIntoRecord(entry, notes);
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The vCard reader over any bytes, and every entry it reads fitted into a record.
+#include "tool/EntryFitting.h"
+#include "tool/VCardFormat.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace telkaro::tool;
+    const ReadResult read = VCardReader::read(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    for (const EntryTexts &entry : read.entries) {
+        QStringList notes;
+        fitIntoRecord(entry, notes);
+    }
+    return 0;
+}

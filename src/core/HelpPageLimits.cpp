@@ -8,7 +8,7 @@
 namespace telkaro::help {
 namespace {
 
-constexpr qsizetype kMaxCharacters = 256 * 1024; // sixteen times the program's own help file
+constexpr qsizetype kMaxCharacters = qsizetype(256) * 1024; // sixteen times the program's own help file
 constexpr std::size_t kMaxNesting = 64;
 constexpr int kMaxTableNesting = 8;
 constexpr qint64 kMaxTableWork = 1 << 19; // each character weighs 2 to the power of its table depth

@@ -11,8 +11,8 @@ namespace {
 constexpr qsizetype kMaxCharacters = qsizetype(256) * 1024; // sixteen times the program's own help file
 constexpr std::size_t kMaxNesting = 64;
 constexpr int kMaxTableNesting = 8;
-constexpr qint64 kMaxTableWork = 1 << 19; // each character weighs 2 to the power of its table depth
-constexpr qsizetype kMaxWord = 10000; // characters without a blank between them
+constexpr qint64 kMaxTableWork = 1 << 18; // each character weighs 2 to the power of its table depth
+constexpr qsizetype kMaxWord = 4000; // characters without a blank between them
 constexpr qint64 kMaxStyleWork = 4000000; // style rules times elements
 
 bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
@@ -37,6 +37,14 @@ bool endsItsOwnKind(const QString &name)
 {
     static const QStringList kSiblings = {"p", "li", "dt", "dd", "tr", "td", "th", "thead", "tbody"};
     return kSiblings.contains(name);
+}
+
+// Tags that start or end a line of their own, and so end a word.
+bool breaksLines(const QString &name)
+{
+    static const QStringList kBlocks = {"blockquote", "br", "dd", "div", "dl", "dt", "h1", "h2", "h3", "h4", "h5", "h6",
+        "hr", "li", "ol", "p", "pre", "table", "td", "th", "tr", "ul"};
+    return kBlocks.contains(name);
 }
 
 class PageScan
@@ -133,6 +141,8 @@ private:
     void open(const QString &name)
     {
         ++m_elements;
+        if (breaksLines(name))
+            m_word = 0;
         const bool selfClosing = skipAttributes();
         if (isRawText(name)) {
             rawText(name);
@@ -161,6 +171,8 @@ private:
 
     void close(const QString &name)
     {
+        if (breaksLines(name))
+            m_word = 0;
         const auto match = std::find(m_open.rbegin(), m_open.rend(), name);
         if (match == m_open.rend())
             return;

@@ -41,8 +41,10 @@ void TestHelpPageLimits::pagesTheViewerCanShow_data()
     QTest::newRow("formatting opened and closed") << repeated("<b><i>bold</i></b> <br>", 5000);
     QTest::newRow("nesting up to the limit") << repeated("<div>", 64) + "x" + repeated("</div>", 64);
     QTest::newRow("tables four deep, a few cells") << nestedTable(4, 50);
-    QTest::newRow("a flat table of many cells") << nestedTable(1, 5000);
-    QTest::newRow("a long word") << QString(10000, 'x');
+    QTest::newRow("a flat table of many cells") << nestedTable(1, 3000);
+    QTest::newRow("a long word") << QString(4000, 'x');
+    QTest::newRow("words in cells and paragraphs")
+        << "<table>" + repeated("<tr><td>a<td>b", 3000) + "</table>" + repeated("<p>x</p>", 5000);
     QTest::newRow("markup in comments and quotes")
         << "<!-- <b><b><b> -->" + repeated("<a title=\"<b><i>\" href=\"#topic1\">link</a> ", 2000);
     QTest::newRow("a small style sheet") << "<style>b { color: red } i { color: blue }</style>"
@@ -67,8 +69,8 @@ void TestHelpPageLimits::pagesThatWouldHoldTheViewer_data()
     QTest::newRow("blocks in unclosed paragraphs") << repeated("<p><div>x", 3000);
     QTest::newRow("end tags that close nothing") << repeated("<span></b>", 3000);
     QTest::newRow("tables four deep, many cells") << nestedTable(4, 5000);
-    QTest::newRow("a word of 20,000 characters") << QString(20000, 'x');
-    QTest::newRow("a word joined by markup") << repeated("x<b>x</b>", 6000);
+    QTest::newRow("a word of 4,001 characters") << QString(4001, 'x');
+    QTest::newRow("a word joined by markup") << repeated("x<b>x</b>", 2001);
     QTest::newRow("a word of non-breaking spaces") << repeated("&nbsp;", 2000);
     QTest::newRow("many style rules over many elements")
         << "<style>" + repeated(".c b i { color: red }\n", 3000) + "</style>" + repeated("<p><b><i>x</i></b>", 2000);

@@ -6,9 +6,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace telkaro::tool;
     const ReadResult read = CsvReader::read(QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    for (const EntryTexts &entry : read.entries) {
+    for (const ReadEntry &entry : read.entries) {
         QStringList notes;
-        fitIntoRecord(entry, notes);
+        fitIntoRecord(entry.texts, notes);
     }
     return 0;
 }

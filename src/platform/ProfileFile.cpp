@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
 
 namespace telkaro {
@@ -18,7 +19,11 @@ ProfileText ProfileFile::read() const
 
 bool ProfileFile::writeString(const QString &section, const QString &key, const QString &value) const
 {
-    ProfileText text = read();
+    QByteArray content;
+    // A file that is there but cannot be read must not be replaced by the one key.
+    if (const int code = files::readAll(m_path, content); code != 0 && code != io::code::FileNotFound)
+        return false;
+    ProfileText text(std::move(content));
     text.setValue(section, key, value);
     return files::saveAtomically(m_path, text.content()) == 0;
 }

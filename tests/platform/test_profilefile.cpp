@@ -98,6 +98,9 @@ void TestProfileFile::failedWriteLeavesTheFile()
     dir.writeFile(kName, before);
     const ProfileFile file(kName);
 
+    faults::injectHost(HostCall::Read, EIO);
+    QVERIFY(!file.writeString(kSection, QStringLiteral("defaultfile"), QStringLiteral("NEW")));
+    QCOMPARE(dir.readFile(kName), before);
     faults::injectHost(HostCall::Write, ENOSPC);
     QVERIFY(!file.writeString(kSection, QStringLiteral("defaultfile"), QStringLiteral("NEW")));
     faults::injectHost(HostCall::Rename, EACCES);

@@ -1,5 +1,6 @@
 #include "core/HelpFile.h"
 
+#include "core/HelpPageLimits.h"
 #include "platform/FileNames.h"
 #include "platform/SafeSave.h"
 
@@ -28,7 +29,8 @@ QString findHelpFile(const QStringList &folders)
 std::optional<QString> readHelpFile(const QString &path)
 {
     QByteArray content;
-    if (files::readAll(path, content) != 0)
+    // A file of any length may carry the name; past this much it cannot be shown anyway.
+    if (files::readAll(path, content, kMaxPageBytes + 1) != 0)
         return std::nullopt;
     return QString::fromUtf8(content);
 }

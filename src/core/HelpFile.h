@@ -18,7 +18,8 @@ QStringList helpFileFolders();
 // the first folder that holds one; empty when no folder does.
 QString findHelpFile(const QStringList &folders);
 
-// The file's text, or nothing when it cannot be read.
+// The file's text, or nothing when it cannot be read. Of a file too long to
+// show (kMaxPageBytes), only enough to tell so is read.
 std::optional<QString> readHelpFile(const QString &path);
 
 // The anchor at which topic `topic` of the help file starts.

@@ -8,7 +8,6 @@
 namespace telkaro::help {
 namespace {
 
-constexpr qsizetype kMaxCharacters = qsizetype(256) * 1024; // sixteen times the program's own help file
 constexpr std::size_t kMaxNesting = 64;
 constexpr int kMaxTableNesting = 8;
 constexpr qint64 kMaxTableWork = 1 << 18; // each character weighs 2 to the power of its table depth
@@ -202,6 +201,6 @@ private:
 
 } // namespace
 
-bool fitsTheViewer(QStringView page) { return page.size() <= kMaxCharacters && PageScan(page).fits(); }
+bool fitsTheViewer(QStringView page) { return page.size() <= kMaxPageCharacters && PageScan(page).fits(); }
 
 } // namespace telkaro::help

@@ -11,6 +11,12 @@
 // shows in well under a second.
 namespace telkaro::help {
 
+// The longest page that can fit, in characters. UTF-8 takes at most four
+// bytes for one, so a file longer than kMaxPageBytes cannot fit either and
+// need not be read further.
+constexpr qsizetype kMaxPageCharacters = qsizetype(256) * 1024; // sixteen times the program's own help file
+constexpr qint64 kMaxPageBytes = 4 * kMaxPageCharacters;
+
 // True when `page` stays within every limit.
 bool fitsTheViewer(QStringView page);
 

@@ -5,6 +5,7 @@
 #include "platform/IoStatus.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,7 +101,7 @@ int copyAtomically(const QString &source, const QString &target)
     return temporary.commit();
 }
 
-int readAll(const QString &path, QByteArray &content)
+int readAll(const QString &path, QByteArray &content, qint64 limit)
 {
     Descriptor in(host::open(QFile::encodeName(resolve(path)), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -108,7 +109,10 @@ int readAll(const QString &path, QByteArray &content)
     QByteArray data;
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = host::read(in.get(), block.data(), block.size());
+        const qint64 room = limit < 0 ? block.size() : std::min<qint64>(block.size(), limit - data.size());
+        if (room == 0)
+            break;
+        const ssize_t n = host::read(in.get(), block.data(), room);
         if (n < 0)
             return errnoCode();
         if (n == 0)

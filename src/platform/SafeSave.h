@@ -40,7 +40,8 @@ private:
 int saveAtomically(const QString &target, const QByteArray &content);
 int copyAtomically(const QString &source, const QString &target);
 
-// Reads a whole file; returns 0 or the I/O code.
-int readAll(const QString &path, QByteArray &content);
+// Reads a whole file, or no more than its first `limit` bytes when `limit`
+// is not negative; returns 0 or the I/O code.
+int readAll(const QString &path, QByteArray &content, qint64 limit = -1);
 
 } // namespace telkaro::files

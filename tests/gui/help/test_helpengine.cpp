@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -147,6 +148,8 @@ private slots:
     void changesNoWindowsVisibility();
     void saysSoWhenTheHelpFileWouldHoldTheViewer();
     void fetchesNothingTheHelpFileNames();
+    void aFileOfThatNameThatHoldsNoPage_data();
+    void aFileOfThatNameThatHoldsNoPage();
     void theBuiltHelpFileOpensOnItsContents();
     void everyLinkOfTheBuiltHelpFileLeadsToATopic();
     void theBuiltHelpFileTellsWhatTheWindowsDoNotShow_data();
@@ -447,6 +450,40 @@ void TestHelpEngine::fetchesNothingTheHelpFileNames()
     QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
     viewer.clickLink(QStringLiteral("file:///dev/zero"));
     QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
+}
+
+void TestHelpEngine::aFileOfThatNameThatHoldsNoPage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("100 MB") << "huge"
+                            << "cannot be shown";
+    QTest::newRow("a pipe, which would wait for a writer") << "fifo"
+                                                           << "could not be found";
+    QTest::newRow("a link to an endless device") << "zero"
+                                                 << "cannot be shown";
+}
+
+void TestHelpEngine::aFileOfThatNameThatHoldsNoPage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    TempWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("TELKARO.HLP"));
+    if (kind == u"huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(100 * 1024 * 1024));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
+    QWidget owner;
+    help::showTopicFrom(&owner, 1, {dir.path()});
+    const Viewer viewer(owner);
+    QVERIFY(viewer.text().contains(QStringLiteral("Help is not available")));
+    QVERIFY2(viewer.text().contains(said), qPrintable(viewer.text()));
 }
 
 void TestHelpEngine::theBuiltHelpFileOpensOnItsContents()

@@ -25,11 +25,16 @@ ExtraTextFile::ExtraTextFile(const QString &name, const QString &surname)
 
 bool ExtraTextFile::exists() const { return !m_fileName.isEmpty() && QFileInfo(files::resolve(m_fileName)).isFile(); }
 
-void ExtraTextFile::loadInto(QTextDocument &document) const
+rtf::Losses ExtraTextFile::loadInto(QTextDocument &document) const
 {
     QByteArray content;
     throwOnFailure(files::readAll(m_fileName, content));
-    rtf::load(content, document);
+    return rtf::load(content, document);
+}
+
+bool ExtraTextFile::replaces(const ExtraTextFile &other) const
+{
+    return !m_fileName.isEmpty() && files::resolve(m_fileName) == files::resolve(other.m_fileName);
 }
 
 void ExtraTextFile::save(const QTextDocument &document) const

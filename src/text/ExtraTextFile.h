@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/RtfLosses.h"
+
 #include <QString>
 
 class QTextDocument;
@@ -19,9 +21,11 @@ public:
 
     // A file of that name; a directory of that name does not count.
     bool exists() const;
-    // Replaces the document with the file's text. A failed read leaves the
-    // document untouched.
-    void loadInto(QTextDocument &document) const;
+    // Replaces the document with the file's text and tells what of the file
+    // it could not take in. A failed read leaves the document untouched.
+    rtf::Losses loadInto(QTextDocument &document) const;
+    // True when saving here replaces the file `other` names.
+    bool replaces(const ExtraTextFile &other) const;
     // Creates or replaces the file whole; a failure leaves the earlier file as
     // it was. The empty name is refused.
     void save(const QTextDocument &document) const;

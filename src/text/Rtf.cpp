@@ -20,19 +20,21 @@ QString decodePlainText(const QByteArray &data)
 
 } // namespace
 
-void load(const QByteArray &data, QTextDocument &document)
+Losses load(const QByteArray &data, QTextDocument &document)
 {
     const bool undoRedo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    Losses losses;
     if (data.startsWith("{\\rtf")) {
-        RtfReader(data, document).read();
+        losses = RtfReader(data, document).read();
     } else {
         QString text = decodePlainText(data);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         document.setPlainText(text);
     }
     document.setUndoRedoEnabled(undoRedo);
+    return losses;
 }
 
 QByteArray save(const QTextDocument &document) { return RtfWriter(document).write(); }

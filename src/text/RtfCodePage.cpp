@@ -3,97 +3,136 @@
 #include "platform/Cp1252.h"
 
 #include <array>
+#include <utility>
 
 namespace telkaro::rtf {
 namespace {
 
-using UpperHalf = std::array<char16_t, 128>;
-
-// Bytes 0x80-0xFF, eight to a row; undefined positions keep their own value, as in Cp1252.
-// clang-format off
-constexpr UpperHalf kCentralEuropean = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 98
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // A0
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // A8
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,  // B8
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,  // C0
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,  // C8
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,  // D0
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,  // D8
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,  // E0
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,  // E8
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,  // F0
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
+struct CharsetCodePage
+{
+    int charset;
+    int codePage;
 };
 
-constexpr UpperHalf kCyrillic = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  // C0
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  // C8
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  // D0
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,  // D8
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,  // E0
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  // E8
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // F0
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // F8
-};
-// clang-format on
+// The charsets of the RTF specification that name a code page; the first
+// entry of a code page is the charset written for it.
+constexpr std::array<CharsetCodePage, 21> kCharsets = {{
+    {0, 1252}, // ANSI
+    {77, 10000}, // Mac
+    {128, 932}, // Shift JIS
+    {129, 949}, // Hangul
+    {130, 1361}, // Johab
+    {134, 936}, // GB2312
+    {136, 950}, // Big5
+    {161, 1253}, // Greek
+    {162, 1254}, // Turkish
+    {163, 1258}, // Vietnamese
+    {177, 1255}, // Hebrew
+    {178, 1256}, // Arabic
+    {179, 1256}, // Arabic Traditional
+    {180, 1256}, // Arabic user
+    {181, 1255}, // Hebrew user
+    {186, 1257}, // Baltic
+    {204, 1251}, // Russian
+    {222, 874}, // Thai
+    {238, 1250}, // Eastern European
+    {254, 437}, // PC 437
+    {255, 850}, // OEM
+}};
 
-constexpr int kCentralEuropeanCodePage = 1250;
-constexpr int kCyrillicCodePage = 1251;
+// Names under which Qt's converters know the code pages; Microsoft's variants
+// where ICU has others under the plain number.
+QByteArray converterName(int codePage)
+{
+    switch (codePage) {
+    case 437:
+    case 850:
+        return "IBM" + QByteArray::number(codePage);
+    case 10000:
+        return "macintosh";
+    case 65001:
+        return "UTF-8";
+    default:
+        return "windows-" + QByteArray::number(codePage);
+    }
+}
 
-constexpr int kAnsiCharset = 0;
-constexpr int kCyrillicCharset = 204;
-constexpr int kCentralEuropeanCharset = 238;
+// The order counts: the first of two that hold as much wins.
+constexpr std::array<int, 10> kSingleByteCodePages = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
 
 } // namespace
 
-QChar decodeByte(int codePage, unsigned char byte)
-{
-    if (byte < 0x80)
-        return QChar(static_cast<char16_t>(byte));
-    switch (codePage) {
-    case kCentralEuropeanCodePage:
-        return QChar(kCentralEuropean[byte - 0x80]);
-    case kCyrillicCodePage:
-        return QChar(kCyrillic[byte - 0x80]);
-    default:
-        return cp1252::decodeByte(byte);
-    }
-}
-
-QString decode(int codePage, QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char b : bytes)
-        *out++ = decodeByte(codePage, static_cast<unsigned char>(b));
-    return text;
-}
-
 int codePageForCharset(int charset, int documentCodePage)
 {
-    switch (charset) {
-    case kAnsiCharset:
-        return kWesternCodePage;
-    case kCyrillicCharset:
-        return kCyrillicCodePage;
-    case kCentralEuropeanCharset:
-        return kCentralEuropeanCodePage;
-    default:
-        return documentCodePage;
+    for (const CharsetCodePage &entry : kCharsets) {
+        if (entry.charset == charset)
+            return entry.codePage;
     }
+    return documentCodePage;
+}
+
+int charsetForCodePage(int codePage)
+{
+    for (const CharsetCodePage &entry : kCharsets) {
+        if (entry.codePage == codePage)
+            return entry.charset;
+    }
+    return -1;
+}
+
+bool CodePageDecoder::isKnown(int codePage) { return codePage == kWesternCodePage || decoderFor(codePage); }
+
+QString CodePageDecoder::decode(int codePage, QByteArrayView bytes)
+{
+    if (codePage != kWesternCodePage) {
+        if (QStringDecoder *decoder = decoderFor(codePage))
+            return decoder->decode(bytes);
+    }
+    return cp1252::decode(bytes);
+}
+
+QStringDecoder *CodePageDecoder::decoderFor(int codePage)
+{
+    auto it = m_decoders.find(codePage);
+    if (it == m_decoders.end()) {
+        // Stateless: a lead byte without its trail byte ends where its run ends.
+        QStringDecoder decoder(converterName(codePage).constData(), QStringDecoder::Flag::Stateless);
+        it = m_decoders.emplace(codePage, std::move(decoder)).first;
+    }
+    return it->second.isValid() ? &it->second : nullptr;
+}
+
+CodePageEncoder::CodePageEncoder(int codePage)
+    : m_codePage(codePage)
+{
+    CodePageDecoder decoder;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char b = static_cast<char>(byte);
+        const QString decoded = decoder.decode(codePage, QByteArrayView(&b, 1));
+        if (decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter)
+            m_bytes.insert(decoded[0].unicode(), static_cast<unsigned char>(byte));
+    }
+}
+
+CodePageEncoder CodePageEncoder::bestFor(const QHash<char16_t, qsizetype> &characters)
+{
+    CodePageEncoder best;
+    qsizetype bestHeld = -1;
+    for (const int codePage : kSingleByteCodePages) {
+        CodePageEncoder candidate(codePage);
+        qsizetype held = 0;
+        for (auto it = characters.cbegin(); it != characters.cend(); ++it) {
+            if (candidate.byteFor(it.key()) != 0)
+                held += it.value();
+        }
+        if (held > bestHeld) {
+            bestHeld = held;
+            best = std::move(candidate);
+        }
+        if (characters.isEmpty())
+            break;
+    }
+    return best;
 }
 
 } // namespace telkaro::rtf

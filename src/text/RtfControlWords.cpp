@@ -1,6 +1,11 @@
 #include "text/RtfControlWords.h"
 
+#include "text/RtfLosses.h"
+
 #include <QHash>
+#include <QTextCharFormat>
+
+#include <utility>
 
 namespace telkaro::rtf {
 namespace {
@@ -26,8 +31,27 @@ Table buildTable()
         {"u", {RtfAction::Unicode}},
         {"uc", {RtfAction::UnicodeSkip}},
         {"tab", {RtfAction::Character, '\t'}},
-        {"cell", {RtfAction::Character, '\t'}},
-        {"nestcell", {RtfAction::Character, '\t'}},
+        {"cell", {RtfAction::TableCell}},
+        {"nestcell", {RtfAction::TableCell}},
+        {"row", {RtfAction::TableRow}},
+        {"trowd", {RtfAction::Table}},
+        {"intbl", {RtfAction::Table}},
+        {"chftn", {RtfAction::FootnoteMark}},
+        {"field", {RtfAction::Field}},
+        {"shppict", {RtfAction::ReadDestination}},
+        {"pict", {RtfAction::Picture}},
+        {"pngblip", {RtfAction::PictureType, int(PictureType::Png)}},
+        {"jpegblip", {RtfAction::PictureType, int(PictureType::Jpeg)}},
+        {"picw", {RtfAction::PictureWidth}},
+        {"pich", {RtfAction::PictureHeight}},
+        {"picwgoal", {RtfAction::PictureGoalWidth}},
+        {"pichgoal", {RtfAction::PictureGoalHeight}},
+        {"picscalex", {RtfAction::PictureScaleX}},
+        {"picscaley", {RtfAction::PictureScaleY}},
+        {"bin", {RtfAction::Binary}},
+        {"super", {RtfAction::VerticalAlignment, QTextCharFormat::AlignSuperScript}},
+        {"sub", {RtfAction::VerticalAlignment, QTextCharFormat::AlignSubScript}},
+        {"nosupersub", {RtfAction::VerticalAlignment, QTextCharFormat::AlignNormal}},
         {"line", {RtfAction::Character, QChar::LineSeparator}},
         {"emdash", {RtfAction::Character, 0x2014}},
         {"endash", {RtfAction::Character, 0x2013}},
@@ -40,7 +64,6 @@ Table buildTable()
         {"ldblquote", {RtfAction::Character, 0x201C}},
         {"rdblquote", {RtfAction::Character, 0x201D}},
         {"par", {RtfAction::ParagraphEnd}},
-        {"row", {RtfAction::ParagraphEnd}},
         {"sect", {RtfAction::ParagraphEnd}},
         {"page", {RtfAction::ParagraphEnd}},
         {"pard", {RtfAction::ParagraphDefaults}},
@@ -62,11 +85,21 @@ Table buildTable()
         table.insert(style, {RtfAction::Underline});
     for (const char *strike : {"strike", "striked"})
         table.insert(strike, {RtfAction::Strike});
-    // Destinations whose content is no part of the visible text.
-    for (const char *destination :
-        {"pict", "object", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-            "footerr", "footerf", "fldinst", "footnote", "annotation", "nonshppict", "falt", "xe", "tc", "txe", "rxe"})
-        table.insert(destination, {RtfAction::SkippedDestination});
+    // Destinations whose content is no part of the visible text, also when a
+    // writer leaves out the \* that should come before some of them.
+    const std::pair<const char *, int> destinations[] = {{"object", int(Loss::Objects)},
+        {"header", int(Loss::HeadersFooters)}, {"headerl", int(Loss::HeadersFooters)},
+        {"headerr", int(Loss::HeadersFooters)}, {"headerf", int(Loss::HeadersFooters)},
+        {"footer", int(Loss::HeadersFooters)}, {"footerl", int(Loss::HeadersFooters)},
+        {"footerr", int(Loss::HeadersFooters)}, {"footerf", int(Loss::HeadersFooters)},
+        {"footnote", int(Loss::Footnotes)}, {"annotation", int(Loss::Comments)}, {"atnid", int(Loss::Comments)},
+        {"atnauthor", int(Loss::Comments)}, {"info", 0}, {"stylesheet", 0}, {"fldinst", 0}, {"nonshppict", 0},
+        {"falt", 0}, {"xe", 0}, {"tc", 0}, {"txe", 0}, {"rxe", 0}, {"nonesttables", 0}, {"generator", 0},
+        {"listtable", 0}, {"listoverridetable", 0}, {"revtbl", 0}, {"rsidtbl", 0}, {"xmlnstbl", 0}, {"themedata", 0},
+        {"colorschememapping", 0}, {"latentstyles", 0}, {"datastore", 0}, {"pgdsctbl", 0}, {"userprops", 0},
+        {"filetbl", 0}, {"bkmkstart", 0}, {"bkmkend", 0}};
+    for (const auto &[destination, loss] : destinations)
+        table.insert(destination, {RtfAction::SkippedDestination, loss});
     return table;
 }
 

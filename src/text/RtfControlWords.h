@@ -23,12 +23,28 @@ enum class RtfAction {
     Red,
     Green,
     Blue,
-    SkippedDestination,
+    SkippedDestination, // value: the Loss it makes, or 0
+    ReadDestination, // a destination after \* whose content is read
+    // pictures
+    Picture,
+    PictureType, // value: the PictureType
+    PictureWidth,
+    PictureHeight,
+    PictureGoalWidth,
+    PictureGoalHeight,
+    PictureScaleX,
+    PictureScaleY,
+    Binary,
     // text
     Character, // value: the UTF-16 unit it stands for
     Unicode,
     UnicodeSkip,
     ParagraphEnd,
+    FootnoteMark,
+    Field,
+    TableCell,
+    TableRow,
+    Table,
     ParagraphDefaults,
     Alignment, // value: Qt::Alignment
     // character formatting
@@ -41,7 +57,10 @@ enum class RtfAction {
     FontSize,
     Font,
     Colour,
+    VerticalAlignment, // value: QTextCharFormat::VerticalAlignment
 };
+
+enum class PictureType { Other, Png, Jpeg };
 
 struct RtfControlWord
 {

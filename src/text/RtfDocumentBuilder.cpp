@@ -1,28 +1,53 @@
 #include "text/RtfDocumentBuilder.h"
 
+#include <QSizeF>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace telkaro::rtf {
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
     : m_cursor(&document)
-{}
+{
+    m_cursor.beginEditBlock();
+}
 
-void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format, Qt::Alignment alignment)
+void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format)
 {
     openParagraph();
     m_cursor.insertText(text, format);
-    setAlignment(alignment);
+    m_paragraphHasContent = true;
+}
+
+void RtfDocumentBuilder::insertImage(const QByteArray &data, const QSizeF &size)
+{
+    openParagraph();
+    // The file's own bytes are the resource, so that saving writes them back unchanged.
+    const QString name = QStringLiteral("rtf-picture-%1").arg(++m_images);
+    m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), data);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(size.width());
+    format.setHeight(size.height());
+    m_cursor.insertImage(format);
+    m_paragraphHasContent = true;
 }
 
 void RtfDocumentBuilder::endParagraph(const QTextCharFormat &markFormat, Qt::Alignment alignment)
 {
     openParagraph();
     setAlignment(alignment);
-    if (m_cursor.block().length() == 1)
+    if (!m_paragraphHasContent)
         m_cursor.setBlockCharFormat(markFormat);
     m_paragraphPending = true;
+}
+
+void RtfDocumentBuilder::finish(Qt::Alignment alignment)
+{
+    if (!m_paragraphPending && m_paragraphHasContent)
+        setAlignment(alignment);
+    m_cursor.endEditBlock();
 }
 
 void RtfDocumentBuilder::openParagraph()
@@ -31,10 +56,13 @@ void RtfDocumentBuilder::openParagraph()
         return;
     m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     m_paragraphPending = false;
+    m_paragraphHasContent = false;
 }
 
 void RtfDocumentBuilder::setAlignment(Qt::Alignment alignment)
 {
+    if (alignment == Qt::AlignLeft && m_cursor.blockFormat() == QTextBlockFormat())
+        return;
     QTextBlockFormat format;
     format.setAlignment(alignment);
     m_cursor.setBlockFormat(format);

@@ -1,8 +1,13 @@
 #include "text/RtfReader.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QSizeF>
+
 #include <algorithm>
 #include <iterator>
 #include <tuple>
+#include <utility>
 
 namespace telkaro::rtf {
 namespace {
@@ -13,22 +18,63 @@ constexpr std::size_t kMaxStackedGroups = 256;
 // QTextDocument's own marks around frames.
 constexpr char16_t kFrameStart = 0xFDD0;
 constexpr char16_t kFrameEnd = 0xFDD1;
+// \picwgoal and \pichgoal count twips; the document counts pixels at 96 dpi.
+constexpr double kTwipsPerPixel = 15.0;
 
-// Characters that would split or frame a block inside QTextDocument, and
-// control characters other than the tab, have no place inside a paragraph.
+// Characters that would split or frame a block inside QTextDocument, stand for
+// an object, or are control characters other than the tab, have no place
+// inside a paragraph.
 bool isTextCharacter(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 0x20 || u == '\t') && u != QChar::ParagraphSeparator && u != kFrameStart && u != kFrameEnd;
+    return (u >= 0x20 || u == '\t') && u != QChar::ParagraphSeparator && u != QChar::ObjectReplacementCharacter
+        && u != kFrameStart && u != kFrameEnd;
 }
+
+// Tokens that are bytes of 8-bit text; all others end a run of such bytes,
+// which is decoded as a whole so that a double-byte character may be split
+// between a \'hh and a literal byte.
+bool carriesBytes(const RtfToken &token)
+{
+    switch (token.kind) {
+    case RtfToken::Kind::Text:
+    case RtfToken::Kind::HexByte:
+        return true;
+    case RtfToken::Kind::ControlSymbol:
+        return token.symbol == '\\' || token.symbol == '{' || token.symbol == '}';
+    default:
+        return false;
+    }
+}
+
+bool hasByteAbove127(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+}
+
+QSize imageSize(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    return QImageReader(&buffer).size();
+}
+
+double scaled(int value, int percent) { return value * (percent > 0 ? percent : 100) / 100.0; }
 
 } // namespace
 
-bool RtfReader::CharState::operator==(const CharState &other) const
+bool RtfCharState::operator==(const RtfCharState &other) const
 {
-    return std::tie(bold, italic, underline, strike, font, halfPoints, colour)
-        == std::tie(
-            other.bold, other.italic, other.underline, other.strike, other.font, other.halfPoints, other.colour);
+    return std::tie(bold, italic, underline, strike, vertical, font, halfPoints, colour)
+        == std::tie(other.bold, other.italic, other.underline, other.strike, other.vertical, other.font,
+            other.halfPoints, other.colour);
+}
+
+size_t qHash(const RtfCharState &chars, size_t seed)
+{
+    const int flags = int(chars.bold) | int(chars.italic) << 1 | int(chars.underline) << 2 | int(chars.strike) << 3
+        | chars.vertical << 4;
+    return qHashMulti(seed, flags, chars.font, chars.halfPoints, chars.colour);
 }
 
 RtfReader::RtfReader(QByteArrayView data, QTextDocument &document)
@@ -37,19 +83,24 @@ RtfReader::RtfReader(QByteArrayView data, QTextDocument &document)
     , m_groups(1)
 {}
 
-void RtfReader::read()
+Losses RtfReader::read()
 {
     for (RtfToken token = m_tokenizer.next(); token.kind != RtfToken::Kind::End; token = m_tokenizer.next()) {
         if (!handle(token))
             break;
     }
+    decodePendingBytes();
     flush();
+    m_builder.finish(m_pendingAlignment);
+    return m_losses;
 }
 
 bool RtfReader::handle(RtfToken &token)
 {
     if (m_fallbackToSkip > 0 && skipsAsFallback(token))
         return true;
+    if (!carriesBytes(token))
+        decodePendingBytes();
     switch (token.kind) {
     case RtfToken::Kind::GroupStart:
         openGroup();
@@ -101,6 +152,7 @@ void RtfReader::openGroup()
 {
     if (m_groups.size() < kMaxStackedGroups) {
         m_groups.push_back(group());
+        group().ignorable = false;
     } else {
         ++m_unstackedDepth;
     }
@@ -115,9 +167,14 @@ bool RtfReader::closeGroup()
     }
     if (m_groups.size() == 1)
         return false;
-    if (group().destination == Destination::FontTable)
+    const Destination closing = group().destination;
+    if (closing == Destination::FontTable)
         m_tables.endFont();
     m_groups.pop_back();
+    if (closing == Destination::Picture && group().destination != Destination::Picture)
+        endPicture();
+    if (closing == Destination::FontTable || closing == Destination::ColourTable)
+        m_formats.clear(); // formats made before the tables were complete
     return m_groups.size() > 1;
 }
 
@@ -126,17 +183,12 @@ void RtfReader::controlWord(const RtfToken &token)
     GroupState &state = group();
     if (state.destination == Destination::Skipped)
         return;
-    const RtfControlWord word = lookupControlWord(token.text);
+    RtfControlWord word = lookupControlWord(token.text);
+    if (std::exchange(state.ignorable, false) && word.action != RtfAction::ReadDestination)
+        word = {RtfAction::SkippedDestination, word.action == RtfAction::SkippedDestination ? word.value : 0};
+    if (destinationWord(word))
+        return;
     switch (word.action) {
-    case RtfAction::SkippedDestination:
-        state.destination = Destination::Skipped;
-        break;
-    case RtfAction::FontTable:
-        state.destination = Destination::FontTable;
-        break;
-    case RtfAction::ColourTable:
-        state.destination = Destination::ColourTable;
-        break;
     case RtfAction::CodePage:
         m_tables.setDocumentCodePage(token.hasParameter ? token.parameter : word.value);
         break;
@@ -150,11 +202,50 @@ void RtfReader::controlWord(const RtfToken &token)
         state.fallbackLength = std::max(0, token.parameter);
         break;
     default:
-        if (state.destination == Destination::Text) {
+        switch (state.destination) {
+        case Destination::Text:
             textWord(word, token);
-        } else {
+            break;
+        case Destination::Picture:
+            pictureWord(word, token);
+            break;
+        default:
             tableWord(word, token);
         }
+    }
+}
+
+// True when the word opened a destination.
+bool RtfReader::destinationWord(RtfControlWord word)
+{
+    GroupState &state = group();
+    switch (word.action) {
+    case RtfAction::SkippedDestination:
+        if (state.destination == Destination::Text) {
+            m_losses |= Losses::fromInt(word.value);
+            if (Losses::fromInt(word.value) == Loss::Footnotes)
+                ++m_footnotes;
+        }
+        state.destination = Destination::Skipped;
+        return true;
+    case RtfAction::FontTable:
+        state.destination = Destination::FontTable;
+        return true;
+    case RtfAction::ColourTable:
+        state.destination = Destination::ColourTable;
+        return true;
+    case RtfAction::Picture:
+        if (state.destination == Destination::Text) {
+            m_picture = Picture{};
+            state.destination = Destination::Picture;
+        } else {
+            state.destination = Destination::Skipped;
+        }
+        return true;
+    case RtfAction::ReadDestination:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -184,14 +275,62 @@ void RtfReader::tableWord(RtfControlWord word, const RtfToken &token)
     }
 }
 
+void RtfReader::pictureWord(RtfControlWord word, const RtfToken &token)
+{
+    switch (word.action) {
+    case RtfAction::PictureType:
+        m_picture.type = PictureType(word.value);
+        break;
+    case RtfAction::PictureWidth:
+        m_picture.width = token.parameter;
+        break;
+    case RtfAction::PictureHeight:
+        m_picture.height = token.parameter;
+        break;
+    case RtfAction::PictureGoalWidth:
+        m_picture.goalWidth = token.parameter;
+        break;
+    case RtfAction::PictureGoalHeight:
+        m_picture.goalHeight = token.parameter;
+        break;
+    case RtfAction::PictureScaleX:
+        m_picture.scaleX = token.parameter;
+        break;
+    case RtfAction::PictureScaleY:
+        m_picture.scaleY = token.parameter;
+        break;
+    case RtfAction::Binary:
+        m_picture.binary += token.binary;
+        break;
+    default:
+        break;
+    }
+}
+
 void RtfReader::textWord(RtfControlWord word, const RtfToken &token)
 {
     GroupState &state = group();
-    CharState &chars = state.chars;
-    const bool on = !token.hasParameter || token.parameter != 0;
     switch (word.action) {
     case RtfAction::Character:
         addText(QString(QChar(static_cast<char16_t>(word.value))));
+        break;
+    case RtfAction::TableCell:
+        m_losses |= Loss::Tables;
+        addText(QStringLiteral("\t"));
+        break;
+    case RtfAction::TableRow:
+        m_losses |= Loss::Tables;
+        endParagraph();
+        break;
+    case RtfAction::Table:
+        m_losses |= Loss::Tables;
+        break;
+    case RtfAction::Field:
+        m_losses |= Loss::Fields;
+        break;
+    case RtfAction::FootnoteMark:
+        // The number the footnote that follows the mark gets.
+        addText(QString::number(m_footnotes + 1));
         break;
     case RtfAction::ParagraphEnd:
         endParagraph();
@@ -202,8 +341,18 @@ void RtfReader::textWord(RtfControlWord word, const RtfToken &token)
     case RtfAction::Alignment:
         state.alignment = Qt::Alignment(word.value);
         break;
+    default:
+        charWord(word, token);
+    }
+}
+
+void RtfReader::charWord(RtfControlWord word, const RtfToken &token)
+{
+    RtfCharState &chars = group().chars;
+    const bool on = !token.hasParameter || token.parameter != 0;
+    switch (word.action) {
     case RtfAction::Plain:
-        chars = CharState{};
+        chars = RtfCharState{};
         break;
     case RtfAction::Bold:
         chars.bold = on;
@@ -219,6 +368,9 @@ void RtfReader::textWord(RtfControlWord word, const RtfToken &token)
         break;
     case RtfAction::Strike:
         chars.strike = on;
+        break;
+    case RtfAction::VerticalAlignment:
+        chars.vertical = word.value;
         break;
     case RtfAction::FontSize:
         chars.halfPoints
@@ -239,7 +391,7 @@ void RtfReader::controlSymbol(char symbol)
 {
     switch (symbol) {
     case '*':
-        group().destination = Destination::Skipped;
+        group().ignorable = true;
         break;
     case '\\':
     case '{':
@@ -267,9 +419,33 @@ void RtfReader::controlSymbol(char symbol)
 void RtfReader::addBytes(QByteArrayView bytes)
 {
     const GroupState &state = group();
+    switch (state.destination) {
+    case Destination::Picture:
+        m_picture.hex += bytes;
+        return;
+    case Destination::Skipped:
+        return;
+    default:
+        break;
+    }
     const int codePage = state.destination == Destination::FontTable ? m_tables.fontEntryCodePage()
                                                                      : m_tables.codePage(fontOf(state.chars));
-    addText(decode(codePage, bytes));
+    if (codePage != m_pendingCodePage)
+        decodePendingBytes();
+    m_pendingCodePage = codePage;
+    m_pendingBytes += bytes;
+}
+
+void RtfReader::decodePendingBytes()
+{
+    if (m_pendingBytes.isEmpty())
+        return;
+    if (group().destination == Destination::Text && !m_decoder.isKnown(m_pendingCodePage)
+        && hasByteAbove127(m_pendingBytes))
+        m_losses |= Loss::UnknownCodePage;
+    const QString text = m_decoder.decode(m_pendingCodePage, m_pendingBytes);
+    m_pendingBytes.clear();
+    addText(text);
 }
 
 void RtfReader::addUnicode(int value)
@@ -296,6 +472,7 @@ void RtfReader::addText(const QString &text)
     case Destination::ColourTable:
         m_tables.addColourText(text);
         break;
+    case Destination::Picture:
     case Destination::Skipped:
         break;
     }
@@ -308,23 +485,46 @@ void RtfReader::endParagraph()
     m_builder.endParagraph(charFormat(state.chars), state.alignment);
 }
 
+// A PNG or JPEG picture whose size can be read is shown; any other is lost.
+void RtfReader::endPicture()
+{
+    const Picture picture = std::exchange(m_picture, Picture{});
+    const QByteArray data = QByteArray::fromHex(picture.hex) + picture.binary;
+    const QSize pixels = picture.type == PictureType::Other ? QSize() : imageSize(data);
+    if (!pixels.isValid()) {
+        m_losses |= Loss::Pictures;
+        return;
+    }
+    QSizeF size(picture.goalWidth > 0 ? picture.goalWidth / kTwipsPerPixel : pixels.width(),
+        picture.goalHeight > 0 ? picture.goalHeight / kTwipsPerPixel : pixels.height());
+    size = QSizeF(scaled(size.width(), picture.scaleX), scaled(size.height(), picture.scaleY));
+    flush();
+    m_pendingAlignment = group().alignment;
+    m_builder.insertImage(data, size);
+}
+
 void RtfReader::flush()
 {
     if (m_pendingText.isEmpty())
         return;
-    m_builder.insertText(m_pendingText, charFormat(m_pendingChars), m_pendingAlignment);
+    m_builder.insertText(m_pendingText, charFormat(m_pendingChars));
     m_pendingText.clear();
 }
 
-int RtfReader::fontOf(const CharState &chars) const { return chars.font < 0 ? m_defaultFont : chars.font; }
+int RtfReader::fontOf(const RtfCharState &chars) const { return chars.font < 0 ? m_defaultFont : chars.font; }
 
-QTextCharFormat RtfReader::charFormat(const CharState &chars) const
+const QTextCharFormat &RtfReader::charFormat(const RtfCharState &chars)
 {
+    auto it = m_formats.find(chars);
+    if (it != m_formats.end())
+        return *it;
     QTextCharFormat format;
     format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(chars.italic);
     format.setFontUnderline(chars.underline);
     format.setFontStrikeOut(chars.strike);
+    if (chars.vertical != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(chars.vertical));
     format.setFontPointSize(chars.halfPoints / 2.0);
     const QString family = m_tables.fontFamily(fontOf(chars));
     if (!family.isEmpty())
@@ -332,7 +532,7 @@ QTextCharFormat RtfReader::charFormat(const CharState &chars) const
     const QColor colour = m_tables.colour(chars.colour);
     if (colour.isValid())
         format.setForeground(colour);
-    return format;
+    return *m_formats.insert(chars, format);
 }
 
 } // namespace telkaro::rtf

@@ -96,8 +96,11 @@ RtfToken RtfTokenizer::controlWord()
 
     if (!atEnd() && peek() == ' ')
         ++m_pos;
-    if (token.text == "bin" && token.parameter > 0)
-        m_pos += std::min<qsizetype>(token.parameter, m_data.size() - m_pos);
+    if (token.text == "bin" && token.parameter > 0) {
+        const qsizetype length = std::min<qsizetype>(token.parameter, m_data.size() - m_pos);
+        token.binary = m_data.sliced(m_pos, length);
+        m_pos += length;
+    }
     return token;
 }
 

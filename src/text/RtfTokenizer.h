@@ -14,12 +14,12 @@ struct RtfToken
     bool hasParameter = false;
     char symbol = 0; // a control symbol's character; "\<newline>" gives '\n'
     unsigned char byte = 0; // the value of \'hh
+    QByteArrayView binary; // the raw data after \binN
 };
 
 // Cuts RTF bytes into tokens. Whatever the bytes hold, it never reads past
 // them and never recurses, so a hostile file costs only time linear in its size.
-// The raw data after \binN is stepped over here, as it is no RTF at all; the
-// \bin word itself is still returned.
+// The raw data after \binN is no RTF at all: it comes with the \bin word.
 class RtfTokenizer
 {
 public:

@@ -1,8 +1,11 @@
 #include "DocumentMarkup.h"
+#include "RtfFixtures.h"
 #include "text/Rtf.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QtTest>
 
 using namespace telkaro;
@@ -86,6 +89,12 @@ class TestRtfReader : public QObject
 private slots:
     void fixtures_data();
     void fixtures();
+    void handWrittenFixtures_data();
+    void handWrittenFixtures();
+    void losses_data();
+    void losses();
+    void pictures_data();
+    void pictures();
     void fontFamilies_data();
     void fontFamilies();
     void malformedInput_data();
@@ -174,7 +183,12 @@ void TestRtfReader::fixtures_data()
     QTest::newRow("code page 1251") << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})")
                                     << QStringLiteral("Привет");
     QTest::newRow("unknown code page reads as 1252")
-        << QByteArray(R"({\rtf1\ansi\ansicpg932 \'e9})") << QStringLiteral("é");
+        << QByteArray(R"({\rtf1\ansi\ansicpg4711 \'e9})") << QStringLiteral("é");
+    QTest::newRow("lead byte cut off by a format change")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932 \'8e\b R})") << QStringLiteral("[b|R]");
+    QTest::newRow("lead byte at the end") << QByteArray(R"({\rtf1\ansi\ansicpg932 a\'8e})") << QStringLiteral("a");
+    QTest::newRow("double-byte stand-in of unicode")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932\uc2\u23665\'8e\'52\u30000\'93c!})") << QStringLiteral("山田!");
     QTest::newRow("code page of the font's charset") << QByteArray(
         R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset0 A;}{\f1\fcharset238 B;}{\f2\fcharset204 C;}{\f3\cpg1251 D;}})"
         R"(\f0\'e8\f1\'e8\f2\'e8\f3\'e8})") << QStringLiteral("èčии");
@@ -202,6 +216,80 @@ void TestRtfReader::fixtures()
     QFETCH(QString, markup);
     const auto document = loaded(rtf);
     QCOMPARE(documentMarkup(*document), markup);
+}
+
+void TestRtfReader::handWrittenFixtures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    for (const QList<RtfFixture> &fixtures : {codePageFixtures(), destinationFixtures()}) {
+        for (const RtfFixture &fixture : fixtures)
+            QTest::newRow(fixture.name) << fixture.rtf << fixture.text;
+    }
+}
+
+void TestRtfReader::handWrittenFixtures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QCOMPARE(loaded(rtf)->toPlainText(), text);
+}
+
+void TestRtfReader::losses_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("losses");
+
+    QTest::newRow("text and formatting") << kLibreOfficeFile << 0;
+    QTest::newRow("WordPad") << kWordPadFile << 0;
+    QTest::newRow("Word: field, header, footer, damaged picture")
+        << kWordFile << int(rtf::Loss::Fields | rtf::Loss::HeadersFooters | rtf::Loss::Pictures);
+    QTest::newRow("known code pages") << codePageFixtures().constLast().rtf << 0;
+    QTest::newRow("unknown code page") << QByteArray(R"({\rtf1\ansi\ansicpg4711 caf\'e9})")
+                                       << int(rtf::Loss::UnknownCodePage);
+    QTest::newRow("unknown code page, only ASCII") << QByteArray(R"({\rtf1\ansi\ansicpg4711 cafe})") << 0;
+    QTest::newRow("table") << QByteArray(R"({\rtf1\trowd\cellx1000\intbl a\cell\row})") << int(rtf::Loss::Tables);
+    QTest::newRow("footnote") << destinationFixtures()[2].rtf << int(rtf::Loss::Footnotes);
+    QTest::newRow("comment") << QByteArray(R"({\rtf1 a{\*\atnid X}{\*\annotation note}})") << int(rtf::Loss::Comments);
+    QTest::newRow("object") << QByteArray(R"({\rtf1 a{\object\objemb{\*\objdata 0102}{\result b}}})")
+                            << int(rtf::Loss::Objects);
+    QTest::newRow("metafile picture") << QByteArray(R"({\rtf1 a{\pict\wmetafile8 0100090000}})")
+                                      << int(rtf::Loss::Pictures);
+    QTest::newRow("PNG picture") << rtfWithPicture("pngblip", pictureFile("PNG")) << 0;
+    QTest::newRow("damaged PNG picture") << rtfWithPicture("pngblip", pictureFile("PNG").left(20))
+                                         << int(rtf::Loss::Pictures);
+    QTest::newRow("what skipped groups hold counts not")
+        << QByteArray(R"({\rtf1{\info{\title T}}{\*\x{\field{\pict\wmetafile8 01}}}a})") << 0;
+}
+
+void TestRtfReader::losses()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, losses);
+    QTextDocument document;
+    QCOMPARE(int(rtf::load(rtf, document)), losses);
+}
+
+void TestRtfReader::pictures_data()
+{
+    QTest::addColumn<QByteArray>("blipWord");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("PNG") << QByteArray("pngblip") << pictureFile("PNG");
+    QTest::newRow("JPEG") << QByteArray("jpegblip") << pictureFile("JPEG");
+}
+
+void TestRtfReader::pictures()
+{
+    QFETCH(QByteArray, blipWord);
+    QFETCH(QByteArray, file);
+    const auto document = loaded(rtfWithPicture(blipWord, file));
+    QCOMPARE(document->toPlainText(), QStringLiteral(u"Photo: \uFFFC end"));
+    const QTextCursor found = document->find(QString(QChar::ObjectReplacementCharacter));
+    QVERIFY(found.charFormat().isImageFormat());
+    const QTextImageFormat image = found.charFormat().toImageFormat();
+    QCOMPARE(QSizeF(image.width(), image.height()), QSizeF(40, 20)); // 600 x 300 twips
+    // The file's own bytes, so that saving writes them back unchanged.
+    QCOMPARE(document->resource(QTextDocument::ImageResource, QUrl(image.name())).toByteArray(), file);
 }
 
 void TestRtfReader::fontFamilies_data()

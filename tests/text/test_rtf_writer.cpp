@@ -188,30 +188,45 @@ void TestRtfWriter::output_data()
 
     QTest::newRow("Windows-1252 letters as hex") << QStringLiteral("é ü") << QByteArrayList{R"(\'e9 \'fc)"};
     QTest::newRow("euro sign as hex") << QStringLiteral("€") << QByteArrayList{R"(\'80)"};
-    QTest::newRow("Greek as unicode") << QStringLiteral("Ω") << QByteArrayList{R"(\u937?)", R"(\fs24 \u937?\par)"};
+    QTest::newRow("Greek in its code page") << QStringLiteral(
+        "Ω ω") << QByteArrayList{R"(\ansicpg1253)", R"(\fcharset161 TestDefault;)", R"(\fs24 \'d9 \'f9\par)"};
+    QTest::newRow("Greek among more Western letters as unicode")
+        << QStringLiteral("é è Ω") << QByteArrayList{R"(\ansicpg1252)", R"(\'e9 \'e8 \u937?\par)"};
     QTest::newRow("CJK as negative unicode") << QStringLiteral("電") << QByteArrayList{R"(\u-26885?)"};
     QTest::newRow("emoji as surrogate pair") << QStringLiteral("📞") << QByteArrayList{R"(\u-10179?\u-8994?)"};
     QTest::newRow("backslash and braces") << QStringLiteral("a\\b{c}") << QByteArrayList{R"( a\\b\{c\}\par)"};
     QTest::newRow("tab") << QStringLiteral("<p style='white-space:pre'>a\tb</p>") << QByteArrayList{R"(a\tab b)"};
     QTest::newRow("line break") << QStringLiteral("a<br>b") << QByteArrayList{R"(a\line b)"};
-    QTest::newRow("bold") << QStringLiteral("<b>x</b>") << QByteArrayList{R"(\plain\f0\fs24\b x)"};
+    QTest::newRow("plain runs as they are")
+        << QStringLiteral("a <b>x</b> b") << QByteArrayList{R"(\fs24 a {\b x} b\par)"};
     QTest::newRow("italic, underline, strike-out")
-        << QStringLiteral("<i><u><s>x</s></u></i>") << QByteArrayList{R"(\plain\f0\fs24\i\ul\strike x)"};
+        << QStringLiteral("<i><u><s>x</s></u></i>") << QByteArrayList{R"({\i\ul\strike x})"};
+    QTest::newRow("superscript and subscript")
+        << QStringLiteral("x<sup>2</sup>y<sub>i</sub>") << QByteArrayList{R"(x{\super 2}y{\sub i})"};
     QTest::newRow("size in half points") << QStringLiteral("<span style='font-size:10.5pt'>x</span>")
-                                         << QByteArrayList{R"(\fs21 x)"};
+                                         << QByteArrayList{R"({\fs21 x})"};
     QTest::newRow("colour table") << QStringLiteral(
         "<span style='color:#ff8000'>a</span>b<span "
         "style='color:#0000ff'>c</span><span style='color:#ff8000'>d</span>")
                                   << QByteArrayList{R"({\colortbl ;\red255\green128\blue0;\red0\green0\blue255;})",
-                                         R"(\cf1 a)", R"(\fs24 b)", R"(\cf2 c)", R"(\cf1 d)"};
-    QTest::newRow("alignments") << QStringLiteral("<p align=center>c</p><p align=right>r</p><p align=justify>j</p>")
-                                << QByteArrayList{R"(\pard\qc\plain)", R"(\pard\qr\plain)", R"(\pard\qj\plain)"};
+                                         R"({\cf1 a}b{\cf2 c}{\cf1 d}\par)"};
+    QTest::newRow("alignment only where it changes") << QStringLiteral(
+        "<p align=center>c</p><p align=center>c</p><p align=right>r</p><p>l</p><p align=justify>j</p>")
+                                                     << QByteArrayList{R"(\fs24 \qc c\par)"
+                                                                       "\n"
+                                                                       R"(c\par)"
+                                                                       "\n"
+                                                                       R"(\qr r\par)"
+                                                                       "\n"
+                                                                       R"(\ql l\par)"
+                                                                       "\n"
+                                                                       R"(\qj j\par)"};
     QTest::newRow("font table in order of use")
         << QStringLiteral("<span style=\"font-family:'Courier New'\">a</span>b")
-        << QByteArrayList{R"({\fonttbl{\f0\fnil\fcharset0 Courier New;}{\f1\fnil\fcharset0 TestDefault;}})",
-               R"(\f0\fs24 a\plain\f1\fs24 b)", R"(\deff0)"};
+        << QByteArrayList{R"({\fonttbl{\f0\fnil\fcharset0 TestDefault;}{\f1\fnil\fcharset0 Courier New;}})",
+               R"({\f1 a}b)", R"(\deff0)"};
     QTest::newRow("font name beyond ASCII") << QStringLiteral("<span style=\"font-family:'Caf\u00e9'\">a</span>")
-                                            << QByteArrayList{R"({\f0\fnil\fcharset0 Caf\'e9;})"};
+                                            << QByteArrayList{R"({\f1\fnil\fcharset0 Caf\'e9;})"};
 }
 
 void TestRtfWriter::output()
@@ -238,7 +253,7 @@ void TestRtfWriter::completeOutput_data()
                                     << header
             + R"(\pard\plain\f0\fs24 a\par)"
               "\n"
-              R"(\pard\plain\f0\fs24 b\par)"
+              R"(b\par)"
               "\n}";
 }
 

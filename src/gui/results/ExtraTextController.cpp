@@ -16,11 +16,37 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace telkaro {
 namespace {
 
 // Cells 0 and 1 of a row, or Edit1 and Edit2: NAME and SURNAME.
 ExtraTextFile fileOf(const RowTexts &texts) { return ExtraTextFile(texts[0], texts[1]); }
+
+QStringList lossNames(rtf::Losses losses)
+{
+    using rtf::Loss;
+    const std::pair<Loss, const char *> names[]
+        = {{Loss::Pictures, "pictures"}, {Loss::Objects, "objects"}, {Loss::Fields, "fields"}, {Loss::Tables, "tables"},
+            {Loss::Footnotes, "footnotes"}, {Loss::HeadersFooters, "headers or footers"}, {Loss::Comments, "comments"},
+            {Loss::UnknownCodePage, "characters of an unknown code page"}};
+    QStringList list;
+    for (const auto &[loss, name] : names) {
+        if (losses.testFlag(loss))
+            list << QString::fromLatin1(name);
+    }
+    return list;
+}
+
+// "This text holds tables, fields and footnotes that cannot be kept; saving will lose them, OK?"
+QString lossQuestion(rtf::Losses losses)
+{
+    QStringList names = lossNames(losses);
+    const QString last = names.takeLast();
+    const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("This text holds %1 that cannot be kept; saving will lose them, OK?").arg(listed);
+}
 
 } // namespace
 
@@ -74,18 +100,26 @@ void ExtraTextController::openTextEditor()
     // before may be another entry's text, which must not be saved as this one's.
     editor->setPlainText(QStringLiteral("Put extra text here"));
     editor->setFocus(Qt::OtherFocusReason);
+    m_lossyFile.reset();
     const ExtraTextFile file = fileOf(m_controls.entryEditor->texts());
-    if (file.exists())
-        loadInto(editor, file);
+    if (!file.exists())
+        return;
+    m_losses = loadInto(editor, file);
+    if (m_losses)
+        m_lossyFile = file;
 }
 
 void ExtraTextController::saveText()
 {
     if (!boxes::askInformation(m_window, QStringLiteral("This action will save text changes and exit text-edit, OK?")))
         return;
-    m_views.apply(ViewCommand::SaveText);
     const ExtraTextFile file = fileOf(m_controls.entryEditor->texts());
-    commands::run(m_window, [&] { file.save(*m_controls.textEditor->editor()->document()); });
+    if (!mayReplace(file))
+        return;
+    m_views.apply(ViewCommand::SaveText);
+    if (commands::run(m_window, [&] { file.save(*m_controls.textEditor->editor()->document()); }) && m_lossyFile
+        && file.replaces(*m_lossyFile))
+        m_lossyFile.reset();
 }
 
 void ExtraTextController::cancelText()
@@ -94,9 +128,18 @@ void ExtraTextController::cancelText()
         m_views.apply(ViewCommand::CancelText);
 }
 
-void ExtraTextController::loadInto(QTextEdit *box, const ExtraTextFile &file)
+rtf::Losses ExtraTextController::loadInto(QTextEdit *box, const ExtraTextFile &file)
 {
-    commands::run(m_window, [&] { file.loadInto(*box->document()); });
+    rtf::Losses losses;
+    commands::run(m_window, [&] { losses = file.loadInto(*box->document()); });
+    return losses;
+}
+
+// A file that held more than the editor shows is replaced only once the user
+// has agreed to lose the rest; saving elsewhere leaves it whole.
+bool ExtraTextController::mayReplace(const ExtraTextFile &file)
+{
+    return !m_lossyFile || !file.replaces(*m_lossyFile) || boxes::askWarning(m_window, lossQuestion(m_losses));
 }
 
 } // namespace telkaro

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "text/ExtraTextFile.h"
+
 #include <QObject>
+
+#include <optional>
 
 class QPushButton;
 class QTextEdit;
@@ -9,7 +13,6 @@ class QWidget;
 namespace telkaro {
 
 class EntryEditorBox;
-class ExtraTextFile;
 class ResultGrid;
 class ResultModel;
 class ResultsViews;
@@ -47,11 +50,16 @@ private slots:
     void cancelText();
 
 private:
-    void loadInto(QTextEdit *box, const ExtraTextFile &file);
+    rtf::Losses loadInto(QTextEdit *box, const ExtraTextFile &file);
+    bool mayReplace(const ExtraTextFile &file);
 
     QWidget *m_window;
     ResultsViews &m_views;
     Controls m_controls;
+    // The file in the text editor that holds more than the editor can, until
+    // the user has agreed to replace it.
+    std::optional<ExtraTextFile> m_lossyFile;
+    rtf::Losses m_losses;
 };
 
 } // namespace telkaro

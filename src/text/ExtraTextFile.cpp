@@ -32,11 +32,6 @@ rtf::Losses ExtraTextFile::loadInto(QTextDocument &document) const
     return rtf::load(content, document);
 }
 
-bool ExtraTextFile::replaces(const ExtraTextFile &other) const
-{
-    return !m_fileName.isEmpty() && files::resolve(m_fileName) == files::resolve(other.m_fileName);
-}
-
 void ExtraTextFile::save(const QTextDocument &document) const
 {
     if (m_fileName.isEmpty())

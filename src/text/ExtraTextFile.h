@@ -24,8 +24,6 @@ public:
     // Replaces the document with the file's text and tells what of the file
     // it could not take in. A failed read leaves the document untouched.
     rtf::Losses loadInto(QTextDocument &document) const;
-    // True when saving here replaces the file `other` names.
-    bool replaces(const ExtraTextFile &other) const;
     // Creates or replaces the file whole; a failure leaves the earlier file as
     // it was. The empty name is refused.
     void save(const QTextDocument &document) const;

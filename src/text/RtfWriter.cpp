@@ -56,24 +56,52 @@ int halfPoints(const QFont &font)
     return std::clamp(qRound(points * 2), kMinHalfPoints, kMaxHalfPoints);
 }
 
-// How often each character beyond ASCII occurs, fonts' names included.
-QHash<char16_t, qsizetype> charactersBeyondAscii(const QTextDocument &document)
+// What the writer chooses by before it writes: how often each character
+// beyond ASCII occurs (fonts' names included) and the font and size of most
+// of the text.
+struct Survey
 {
-    QHash<char16_t, qsizetype> counts;
-    const auto count = [&counts](QStringView text) {
+    QHash<char16_t, qsizetype> characters;
+    QFont baseFont;
+};
+
+Survey survey(const QTextDocument &document)
+{
+    Survey result;
+    const auto count = [&result](QStringView text) {
         for (const QChar c : text) {
             if (c.unicode() >= 0x80)
-                ++counts[c.unicode()];
+                ++result.characters[c.unicode()];
         }
     };
+    using FontAndSize = std::pair<QString, int>;
+    QHash<FontAndSize, qsizetype> fontUse;
+    QList<FontAndSize> inOrderOfUse; // the first of two used as much wins
+    const QFont defaultFont = document.defaultFont();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            count(it.fragment().text());
-            count(it.fragment().charFormat().fontFamilies().toStringList().value(0));
+            const QTextFragment fragment = it.fragment();
+            const QFont font = fragment.charFormat().font().resolve(defaultFont);
+            count(fragment.text());
+            count(font.family());
+            const FontAndSize key{font.family(), halfPoints(font)};
+            qsizetype &use = fontUse[key];
+            if (use == 0)
+                inOrderOfUse << key;
+            use += fragment.length();
         }
     }
-    count(document.defaultFont().family());
-    return counts;
+    count(defaultFont.family());
+    result.baseFont = defaultFont;
+    qsizetype most = 0;
+    for (const FontAndSize &key : inOrderOfUse) {
+        if (fontUse.value(key) > most) {
+            most = fontUse.value(key);
+            result.baseFont.setFamily(key.first);
+            result.baseFont.setPointSizeF(key.second / 2.0);
+        }
+    }
+    return result;
 }
 
 bool isPngOrJpeg(const QByteArray &data) { return data.startsWith("\x89PNG") || data.startsWith("\xFF\xD8\xFF"); }
@@ -118,14 +146,15 @@ RtfWriter::RtfWriter(const QTextDocument &document)
 
 QByteArray RtfWriter::write()
 {
-    m_encoder = CodePageEncoder::bestFor(charactersBeyondAscii(m_document));
-    m_baseFont = m_document.defaultFont();
+    const Survey found = survey(m_document);
+    m_encoder = CodePageEncoder::bestFor(found.characters);
+    m_baseFont = found.baseFont;
     m_baseHalfPoints = halfPoints(m_baseFont);
     m_alignment = Qt::AlignLeft;
     m_body.clear();
     m_fonts.clear();
     m_colours.clear();
-    fontIndex(m_baseFont.family()); // the default font \f0
+    fontIndex(m_baseFont.family()); // \f0, the font of most of the text
     m_body += "\\pard\\plain\\f0\\fs" + number(m_baseHalfPoints) + ' ';
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
         writeBlock(block);
@@ -185,7 +214,7 @@ void RtfWriter::writePicture(const QTextImageFormat &format)
 // The control words for what the format holds beyond the default font.
 QByteArray RtfWriter::formatWords(const QTextCharFormat &format)
 {
-    const QFont font = format.font().resolve(m_baseFont);
+    const QFont font = format.font().resolve(m_document.defaultFont());
     QByteArray words;
     if (font.family() != m_baseFont.family())
         words += "\\f" + number(fontIndex(font.family()));

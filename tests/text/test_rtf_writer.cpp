@@ -1,4 +1,5 @@
 #include "DocumentMarkup.h"
+#include "RtfFixtures.h"
 #include "support/TempWorkDir.h"
 #include "text/Rtf.h"
 
@@ -7,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <QtTest>
 
@@ -52,6 +54,53 @@ QString manyParagraphs()
     return lines.join(u'\n');
 }
 
+// Has LibreOffice convert the files of the directory to the format, beside
+// them, in one run; fails the test when it cannot.
+void convertWithLibreOffice(const TempWorkDir &dir, const QStringList &files, const QString &format)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), dir.path());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+        QStringLiteral("-env:UserInstallation=")
+            + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+        QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), dir.path()};
+    for (const QString &file : files)
+        arguments << dir.filePath(file);
+    process.start(QStandardPaths::findExecutable(QStringLiteral("soffice")), arguments);
+    QVERIFY2(process.waitForFinished(240000), "soffice did not finish");
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+}
+
+// The text LibreOffice's plain-text export gives: no byte order mark, no line end after the last line.
+QString libreOfficeText(const QByteArray &utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+// Formatted text in the shape WordPad writes, of about `size` bytes.
+QByteArray wordPadText(qsizetype size, const QByteArray &codePage, const QByteArray &charset, const QByteArray &word)
+{
+    QByteArray rtf = R"({\rtf1\ansi\ansicpg)" + codePage + R"(\deff0{\fonttbl{\f0\fnil\fcharset)" + charset
+        + R"( Calibri;}}{\colortbl ;\red255\green0\blue0;})"
+          "\n"
+          R"(\viewkind4\uc1\pard\f0\fs22 )";
+    while (rtf.size() < size) {
+        rtf += word
+            + R"( plain text \b bold\b0  \i italic\i0  \cf1 red\cf0  and some more words)"
+              "\\par\n";
+    }
+    return rtf + "}";
+}
+
 // The format of the first character of the word, which must be in the text.
 QTextCharFormat formatOfWord(QTextDocument &document, const QString &word)
 {
@@ -80,6 +129,12 @@ private slots:
     void completeOutput_data();
     void completeOutput();
     void openedByLibreOffice();
+    void picturesWrittenBack_data();
+    void picturesWrittenBack();
+    void imageWithoutFileWrittenAsPng();
+    void keepsItsSizeAcrossLoadAndSave_data();
+    void keepsItsSizeAcrossLoadAndSave();
+    void writtenBackFixturesReadByLibreOffice();
 };
 
 void TestRtfWriter::roundTripOfText_data()
@@ -203,7 +258,7 @@ void TestRtfWriter::output_data()
         << QStringLiteral("<i><u><s>x</s></u></i>") << QByteArrayList{R"({\i\ul\strike x})"};
     QTest::newRow("superscript and subscript")
         << QStringLiteral("x<sup>2</sup>y<sub>i</sub>") << QByteArrayList{R"(x{\super 2}y{\sub i})"};
-    QTest::newRow("size in half points") << QStringLiteral("<span style='font-size:10.5pt'>x</span>")
+    QTest::newRow("size in half points") << QStringLiteral("plain <span style='font-size:10.5pt'>x</span>")
                                          << QByteArrayList{R"({\fs21 x})"};
     QTest::newRow("colour table") << QStringLiteral(
         "<span style='color:#ff8000'>a</span>b<span "
@@ -221,11 +276,11 @@ void TestRtfWriter::output_data()
                                                                        R"(\ql l\par)"
                                                                        "\n"
                                                                        R"(\qj j\par)"};
-    QTest::newRow("font table in order of use")
-        << QStringLiteral("<span style=\"font-family:'Courier New'\">a</span>b")
+    QTest::newRow("font of most of the text first")
+        << QStringLiteral("<span style=\"font-family:'Courier New'\">a</span>bc")
         << QByteArrayList{R"({\fonttbl{\f0\fnil\fcharset0 TestDefault;}{\f1\fnil\fcharset0 Courier New;}})",
-               R"({\f1 a}b)", R"(\deff0)"};
-    QTest::newRow("font name beyond ASCII") << QStringLiteral("<span style=\"font-family:'Caf\u00e9'\">a</span>")
+               R"(\fs24 {\f1 a}bc\par)", R"(\deff0)"};
+    QTest::newRow("font name beyond ASCII") << QStringLiteral("<span style=\"font-family:'Caf\u00e9'\">a</span>bc")
                                             << QByteArrayList{R"({\f1\fnil\fcharset0 Caf\'e9;})"};
 }
 
@@ -270,8 +325,7 @@ void TestRtfWriter::completeOutput()
 // LibreOffice converts it to HTML, which QTextDocument reads back.
 void TestRtfWriter::openedByLibreOffice()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         QSKIP("LibreOffice (soffice) is not installed");
 
     const auto document = newDocument();
@@ -281,20 +335,8 @@ void TestRtfWriter::openedByLibreOffice()
                                      "<p align=center><span style='font-size:20pt'>big</span></p>"));
     TempWorkDir dir;
     dir.writeFile(QStringLiteral("extra.rtf"), rtf::save(*document));
-
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), dir.path());
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(dir.path());
-    process.start(soffice,
-        {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-            QStringLiteral("-env:UserInstallation=")
-                + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-            QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), dir.path(),
-            dir.filePath(QStringLiteral("extra.rtf"))});
-    QVERIFY2(process.waitForFinished(240000), "soffice did not finish");
-    QVERIFY2(dir.hasFile(QStringLiteral("extra.html")), process.readAllStandardError().constData());
+    convertWithLibreOffice(dir, {QStringLiteral("extra.rtf")}, QStringLiteral("html"));
+    QVERIFY(dir.hasFile(QStringLiteral("extra.html")));
 
     // LibreOffice writes strike-out as <strike>, which Qt knows as <s>.
     const QString html = QString::fromUtf8(dir.readFile(QStringLiteral("extra.html")))
@@ -314,6 +356,93 @@ void TestRtfWriter::openedByLibreOffice()
     QVERIFY2(html.contains(QRegularExpression(QStringLiteral("font-size: 20pt\"[^>]*>big<"))), qPrintable(html));
     QCOMPARE(converted.find(QStringLiteral("big")).block().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
         Qt::AlignHCenter);
+}
+
+void TestRtfWriter::picturesWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("blipWord");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("PNG") << QByteArray("pngblip") << pictureFile("PNG");
+    QTest::newRow("JPEG") << QByteArray("jpegblip") << pictureFile("JPEG");
+}
+
+void TestRtfWriter::picturesWrittenBack()
+{
+    QFETCH(QByteArray, blipWord);
+    QFETCH(QByteArray, file);
+    const QByteArray saved = rtf::save(*reloaded(rtfWithPicture(blipWord, file)));
+    QVERIFY2(saved.contains(R"({\pict\)" + blipWord + R"(\picw4\pich2\picwgoal600\pichgoal300)"), saved.constData());
+    QVERIFY(QByteArray(saved).replace('\n', "").contains(file.toHex()));
+
+    const auto copy = reloaded(saved);
+    QCOMPARE(copy->toPlainText(), QStringLiteral(u"Photo: \uFFFC end"));
+    const QTextImageFormat image = copy->find(QString(QChar::ObjectReplacementCharacter)).charFormat().toImageFormat();
+    QCOMPARE(copy->resource(QTextDocument::ImageResource, QUrl(image.name())).toByteArray(), file);
+    QCOMPARE(QSizeF(image.width(), image.height()), QSizeF(40, 20));
+    QCOMPARE(rtf::save(*copy), saved);
+}
+
+void TestRtfWriter::imageWithoutFileWrittenAsPng()
+{
+    const auto document = newDocument();
+    QImage image(3, 5, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted")), image);
+    QTextCursor cursor(document.get());
+    cursor.insertText(QStringLiteral("a"));
+    cursor.insertImage(QStringLiteral("pasted"));
+
+    const QByteArray saved = rtf::save(*document);
+    QVERIFY2(saved.contains(R"({\pict\pngblip\picw3\pich5\picwgoal45\pichgoal75)"), saved.constData());
+    const auto copy = reloaded(saved);
+    const QTextImageFormat format = copy->find(QString(QChar::ObjectReplacementCharacter)).charFormat().toImageFormat();
+    const QImage read
+        = QImage::fromData(copy->resource(QTextDocument::ImageResource, QUrl(format.name())).toByteArray());
+    QCOMPARE(read.size(), QSize(3, 5));
+    QCOMPARE(read.pixel(1, 1), qRgb(0, 255, 0));
+}
+
+void TestRtfWriter::keepsItsSizeAcrossLoadAndSave_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("English") << wordPadText(100000, "1252", "0", "Caf\\'e9");
+    QTest::newRow("Greek") << wordPadText(100000, "1253", "161", R"(\'c1\'eb\'dd\'ee\'e1\'ed\'e4\'f1\'ef\'f2)");
+}
+
+void TestRtfWriter::keepsItsSizeAcrossLoadAndSave()
+{
+    QFETCH(QByteArray, rtf);
+    const QByteArray saved = rtf::save(*reloaded(rtf));
+    QVERIFY2(saved.size() <= rtf.size() * 11 / 10, QByteArray::number(saved.size()).constData());
+    QVERIFY(!saved.contains("\\u"));
+}
+
+// Every hand-written fixture, loaded and saved, opens in LibreOffice with the
+// text the program shows (LibreOffice's text export leaves pictures out).
+void TestRtfWriter::writtenBackFixturesReadByLibreOffice()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+
+    QList<RtfFixture> fixtures = codePageFixtures() + destinationFixtures();
+    fixtures << RtfFixture{"PNG", rtfWithPicture("pngblip", pictureFile("PNG")), QString()};
+    fixtures << RtfFixture{"JPEG", rtfWithPicture("jpegblip", pictureFile("JPEG")), QString()};
+    TempWorkDir dir;
+    QStringList files;
+    QStringList texts;
+    for (const RtfFixture &fixture : fixtures) {
+        files << QStringLiteral("fixture%1.rtf").arg(files.size());
+        const auto document = reloaded(fixture.rtf);
+        dir.writeFile(files.last(), rtf::save(*document));
+        texts << document->toPlainText().remove(QChar::ObjectReplacementCharacter);
+    }
+    convertWithLibreOffice(dir, files, QStringLiteral("txt:Text (encoded):UTF8"));
+
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString converted = QString(files[i]).replace(QStringLiteral(".rtf"), QStringLiteral(".txt"));
+        QVERIFY2(dir.hasFile(converted), fixtures[i].name);
+        QCOMPARE(libreOfficeText(dir.readFile(converted)), texts[i]);
+    }
 }
 
 QTEST_MAIN(TestRtfWriter)

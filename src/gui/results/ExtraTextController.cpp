@@ -100,26 +100,22 @@ void ExtraTextController::openTextEditor()
     // before may be another entry's text, which must not be saved as this one's.
     editor->setPlainText(QStringLiteral("Put extra text here"));
     editor->setFocus(Qt::OtherFocusReason);
-    m_lossyFile.reset();
+    m_unsavedLosses = {};
     const ExtraTextFile file = fileOf(m_controls.entryEditor->texts());
-    if (!file.exists())
-        return;
-    m_losses = loadInto(editor, file);
-    if (m_losses)
-        m_lossyFile = file;
+    if (file.exists())
+        m_unsavedLosses = loadInto(editor, file);
 }
 
 void ExtraTextController::saveText()
 {
     if (!boxes::askInformation(m_window, QStringLiteral("This action will save text changes and exit text-edit, OK?")))
         return;
-    const ExtraTextFile file = fileOf(m_controls.entryEditor->texts());
-    if (!mayReplace(file))
+    if (!agreesToLoseWhatTheFileHolds())
         return;
     m_views.apply(ViewCommand::SaveText);
-    if (commands::run(m_window, [&] { file.save(*m_controls.textEditor->editor()->document()); }) && m_lossyFile
-        && file.replaces(*m_lossyFile))
-        m_lossyFile.reset();
+    const ExtraTextFile file = fileOf(m_controls.entryEditor->texts());
+    if (commands::run(m_window, [&] { file.save(*m_controls.textEditor->editor()->document()); }))
+        m_unsavedLosses = {};
 }
 
 void ExtraTextController::cancelText()
@@ -135,11 +131,11 @@ rtf::Losses ExtraTextController::loadInto(QTextEdit *box, const ExtraTextFile &f
     return losses;
 }
 
-// A file that held more than the editor shows is replaced only once the user
-// has agreed to lose the rest; saving elsewhere leaves it whole.
-bool ExtraTextController::mayReplace(const ExtraTextFile &file)
+// A file that holds more than the editor shows is replaced only once the user
+// has agreed to lose the rest.
+bool ExtraTextController::agreesToLoseWhatTheFileHolds()
 {
-    return !m_lossyFile || !file.replaces(*m_lossyFile) || boxes::askWarning(m_window, lossQuestion(m_losses));
+    return !m_unsavedLosses || boxes::askWarning(m_window, lossQuestion(m_unsavedLosses));
 }
 
 } // namespace telkaro

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "text/ExtraTextFile.h"
+#include "text/RtfLosses.h"
 
 #include <QObject>
-
-#include <optional>
 
 class QPushButton;
 class QTextEdit;
@@ -13,6 +11,7 @@ class QWidget;
 namespace telkaro {
 
 class EntryEditorBox;
+class ExtraTextFile;
 class ResultGrid;
 class ResultModel;
 class ResultsViews;
@@ -51,15 +50,14 @@ private slots:
 
 private:
     rtf::Losses loadInto(QTextEdit *box, const ExtraTextFile &file);
-    bool mayReplace(const ExtraTextFile &file);
+    bool agreesToLoseWhatTheFileHolds();
 
     QWidget *m_window;
     ResultsViews &m_views;
     Controls m_controls;
-    // The file in the text editor that holds more than the editor can, until
-    // the user has agreed to replace it.
-    std::optional<ExtraTextFile> m_lossyFile;
-    rtf::Losses m_losses;
+    // What the file loaded into the text editor holds beyond the editor's
+    // text, until the file is replaced.
+    rtf::Losses m_unsavedLosses;
 };
 
 } // namespace telkaro

@@ -216,6 +216,9 @@ private slots:
     void failedSaveKeepsTheEarlierFile();
     void failedReadShowsTheErrorWithNoTextLoaded_data();
     void failedReadShowsTheErrorWithNoTextLoaded();
+    void lossySaveAsksFirst_data();
+    void lossySaveAsksFirst();
+    void lossySaveAnsweredNoKeepsTheFile();
     void formatKeysToggleTheSelection_data();
     void formatKeysToggleTheSelection();
 };
@@ -599,6 +602,77 @@ void TestExtraText::failedSaveKeepsTheEarlierFile()
     QCOMPARE(session.dir().fileNames(), filesBefore);
     QVERIFY(isEntryEditorOpen(session));
     QCOMPARE(editor(session)->toPlainText(), QStringLiteral("replacement"));
+}
+
+void TestExtraText::lossySaveAsksFirst_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("lost");
+    QTest::newRow("table") << QByteArray(R"({\rtf1\trowd\cellx1000\intbl cell\cell\row})") << "tables";
+    QTest::newRow("unknown code page") << QByteArray(R"({\rtf1\ansi\ansicpg4711 caf\'e9})")
+                                       << "characters of an unknown code page";
+    QTest::newRow("picture and footnote")
+        << QByteArray(R"({\rtf1 a{\pict\wmetafile8 0100}b\chftn{\footnote note}})") << "pictures and footnotes";
+    QTest::newRow("field, header and comment")
+        << QByteArray(R"({\rtf1{\header H}{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}{\*\annotation c}})")
+        << "fields, headers or footers and comments";
+}
+
+// The first save that replaces a file holding more than the editor can show
+// says what goes; answered Yes, the file is replaced, and the next save asks no more.
+void TestExtraText::lossySaveAsksFirst()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, lost);
+    Started started;
+    ResultsSession &session = started.session;
+    session.dir().writeFile(QStringLiteral("ANNABERG"), rtf);
+    openTextEditor(session, kAnnaRow);
+    session.boxes().answer(true);
+    session.boxes().answer(true);
+    session.click("Button6");
+
+    QCOMPARE(session.boxes().asked().size(), 2);
+    verifyQuestion(session.boxes().asked().first(), kSaveQuestion);
+    const boxes::Request &warning = session.boxes().asked().last();
+    QCOMPARE(warning.kind, boxes::Kind::Warning);
+    QCOMPARE(warning.buttons, boxes::Buttons::YesNo);
+    QCOMPARE(warning.caption, QStringLiteral("Warning"));
+    QCOMPARE(
+        warning.text, QStringLiteral("This text holds %1 that cannot be kept; saving will lose them, OK?").arg(lost));
+    QVERIFY(isEntryEditorOpen(session));
+    QCOMPARE(session.dir().readFile(QStringLiteral("ANNABERG")), rtf::save(*editor(session)->document()));
+
+    session.boxes().clear();
+    session.click("Button5");
+    saveAnswering(session, true);
+    QCOMPARE(session.boxes().texts(), QStringList{kSaveQuestion});
+}
+
+void TestExtraText::lossySaveAnsweredNoKeepsTheFile()
+{
+    const QByteArray rtf = R"({\rtf1 before{\pict\wmetafile8 0100}after})";
+    Started started;
+    ResultsSession &session = started.session;
+    session.dir().writeFile(QStringLiteral("ANNABERG"), rtf);
+    openTextEditor(session, kAnnaRow);
+    type(editor(session), QStringLiteral("new "));
+    session.boxes().answer(true);
+    session.boxes().answer(false);
+    session.click("Button6");
+
+    QCOMPARE(session.boxes().asked().size(), 2);
+    QCOMPARE(session.boxes().asked().last().kind, boxes::Kind::Warning);
+    QVERIFY(isTextEditorOpen(session));
+    QCOMPARE(editor(session)->toPlainText(), QStringLiteral("beforeafternew "));
+    QCOMPARE(session.dir().readFile(QStringLiteral("ANNABERG")), rtf);
+
+    // Asked again at the next save, as the file still holds the picture.
+    session.boxes().clear();
+    session.boxes().answer(true);
+    session.click("Button6");
+    QCOMPARE(session.boxes().asked().size(), 2);
+    QCOMPARE(session.dir().readFile(QStringLiteral("ANNABERG")), rtf);
 }
 
 void TestExtraText::failedReadShowsTheErrorWithNoTextLoaded_data()

@@ -36,10 +36,14 @@ void RtfDocumentBuilder::insertImage(const QByteArray &data, const QSizeF &size)
 
 void RtfDocumentBuilder::endParagraph(const QTextCharFormat &markFormat, Qt::Alignment alignment)
 {
-    openParagraph();
-    setAlignment(alignment);
+    if (m_paragraphPending) {
+        // An empty paragraph after another one is made whole in one step.
+        m_cursor.insertBlock(blockFormat(alignment), markFormat);
+        return;
+    }
     if (!m_paragraphHasContent)
-        m_cursor.setBlockCharFormat(markFormat);
+        m_cursor.setBlockCharFormat(markFormat); // only the document's first paragraph
+    setAlignment(alignment);
     m_paragraphPending = true;
 }
 
@@ -59,13 +63,19 @@ void RtfDocumentBuilder::openParagraph()
     m_paragraphHasContent = false;
 }
 
+// A paragraph is opened left-aligned, so only other alignments are set.
 void RtfDocumentBuilder::setAlignment(Qt::Alignment alignment)
 {
-    if (alignment == Qt::AlignLeft && m_cursor.blockFormat() == QTextBlockFormat())
-        return;
+    if (alignment != Qt::AlignLeft)
+        m_cursor.setBlockFormat(blockFormat(alignment));
+}
+
+QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment alignment)
+{
     QTextBlockFormat format;
-    format.setAlignment(alignment);
-    m_cursor.setBlockFormat(format);
+    if (alignment != Qt::AlignLeft)
+        format.setAlignment(alignment);
+    return format;
 }
 
 } // namespace telkaro::rtf

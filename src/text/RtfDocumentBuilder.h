@@ -28,6 +28,7 @@ public:
 private:
     void openParagraph();
     void setAlignment(Qt::Alignment alignment);
+    static QTextBlockFormat blockFormat(Qt::Alignment alignment);
 
     QTextCursor m_cursor;
     bool m_paragraphPending = false;

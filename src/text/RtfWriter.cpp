@@ -58,7 +58,7 @@ int halfPoints(const QFont &font)
 
 // What the writer chooses by before it writes: how often each character
 // beyond ASCII occurs (fonts' names included) and the font and size of most
-// of the text.
+// of the text, empty paragraphs' marks counting as one character.
 struct Survey
 {
     QHash<char16_t, qsizetype> characters;
@@ -78,17 +78,21 @@ Survey survey(const QTextDocument &document)
     QHash<FontAndSize, qsizetype> fontUse;
     QList<FontAndSize> inOrderOfUse; // the first of two used as much wins
     const QFont defaultFont = document.defaultFont();
+    const auto use = [&](const QTextCharFormat &format, qsizetype length) {
+        const QFont font = format.font().resolve(defaultFont);
+        count(font.family());
+        const FontAndSize key{font.family(), halfPoints(font)};
+        qsizetype &used = fontUse[key];
+        if (used == 0)
+            inOrderOfUse << key;
+        used += length;
+    };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() == 1)
+            use(block.charFormat(), 1); // an empty paragraph's mark
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QFont font = fragment.charFormat().font().resolve(defaultFont);
-            count(fragment.text());
-            count(font.family());
-            const FontAndSize key{font.family(), halfPoints(font)};
-            qsizetype &use = fontUse[key];
-            if (use == 0)
-                inOrderOfUse << key;
-            use += fragment.length();
+            count(it.fragment().text());
+            use(it.fragment().charFormat(), it.fragment().length());
         }
     }
     count(defaultFont.family());

@@ -1,0 +1,165 @@
+// Extra texts: loading RTF into a document headless, and into the shown
+// viewer of the results window, with the heap the document keeps.
+#include "gui/Application.h"
+#include "gui/results/ResultsWindow.h"
+#include "text/Rtf.h"
+
+#include <QApplication>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <malloc.h>
+
+using namespace telkaro;
+
+namespace {
+
+constexpr qsizetype kKiB = 1024;
+constexpr qsizetype kMiB = 1024 * kKiB;
+
+const QByteArray kHeader = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Calibri;}{\f1\fswiss\fcharset0 Arial;}})"
+                           R"({\colortbl ;\red255\green0\blue0;\red0\green0\blue255;})"
+                           "\n"
+                           R"(\viewkind4\uc1 )";
+
+// Text as word processors write it, of about `size` bytes: a centred heading
+// in another font every ten paragraphs, and paragraphs of plain, bold,
+// italic, underlined and coloured runs with accents and a \uN character.
+QByteArray formattedRtf(qsizetype size)
+{
+    QByteArray rtf = kHeader;
+    for (int paragraph = 0; rtf.size() < size; ++paragraph) {
+        if (paragraph % 10 == 0)
+            rtf += R"(\pard\qc\f1\fs28\cf2 Heading )" + QByteArray::number(paragraph) + R"(\cf0\par)"
+                                                                                          "\n";
+        rtf += R"(\pard\sa200\sl276\slmult1\f0\fs22 Plain words of caf\'e9 and cr\'e8me, then \b bold\b0 , )"
+               R"(\i italic\i0 , \ul underlined\ulnone  and \cf1 red\cf0  text costing 5 \u8364? each.\par)"
+               "\n";
+    }
+    return rtf + '}';
+}
+
+// One paragraph of `changes` bold and plain runs.
+QByteArray changesInOneParagraph(int changes)
+{
+    QByteArray rtf = kHeader;
+    for (int i = 0; i < changes / 2; ++i)
+        rtf += R"(\b x\b0 y)";
+    return rtf + "}";
+}
+
+QByteArray emptyParagraphs(int paragraphs)
+{
+    QByteArray rtf = kHeader;
+    for (int i = 0; i < paragraphs; ++i)
+        rtf += "\\par\n";
+    return rtf + "}";
+}
+
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// Loads into a fresh document each time; the heap it keeps is reported as a
+// multiple of the file's size, and the file written back as its share of the original.
+void loadHeadless(benchmark::State &state, const QByteArray &rtf)
+{
+    double keptHeap = 0;
+    double savedShare = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<QTextDocument>();
+        const double before = heapInUse();
+        state.ResumeTiming();
+        rtf::load(rtf, *document);
+        state.PauseTiming();
+        keptHeap = heapInUse() - before;
+        savedShare = double(rtf::save(*document).size()) / double(rtf.size());
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MiB"] = double(rtf.size()) / kMiB;
+    state.counters["heap_x_file"] = keptHeap / double(rtf.size());
+    state.counters["saved_x_file"] = savedShare;
+}
+
+void loadFormatted(benchmark::State &state) { loadHeadless(state, formattedRtf(state.range(0))); }
+void loadChangesInOneParagraph(benchmark::State &state)
+{
+    loadHeadless(state, changesInOneParagraph(int(state.range(0))));
+}
+void loadEmptyParagraphs(benchmark::State &state) { loadHeadless(state, emptyParagraphs(int(state.range(0)))); }
+
+// What QTextDocument itself takes for as many empty paragraphs, as a floor.
+void setPlainTextParagraphs(benchmark::State &state)
+{
+    const QString text(state.range(0), u'\n');
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<QTextDocument>();
+        state.ResumeTiming();
+        document->setPlainText(text);
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+
+void saveFormatted(benchmark::State &state)
+{
+    QTextDocument document;
+    rtf::load(formattedRtf(state.range(0)), document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rtf::save(document));
+}
+
+// What a double-click on a row does to the shown viewer (RichEdit1): empty
+// it and load the file into it, until the viewer has been painted.
+void showInViewer(benchmark::State &state)
+{
+    const QByteArray rtf = formattedRtf(state.range(0));
+    ResultsWindow window;
+    window.show();
+    auto *viewer = window.findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+    viewer->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        viewer->clear();
+        rtf::load(rtf, *viewer->document());
+        QCoreApplication::processEvents();
+        viewer->viewport()->repaint();
+    }
+    state.counters["file_MiB"] = double(rtf.size()) / kMiB;
+}
+
+// The offscreen platform says for every shown window that it cannot raise it.
+void dropPlatformNotices(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtWarningMsg || !message.startsWith(QLatin1String("This plugin does not support")))
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+BENCHMARK(loadFormatted)->Arg(100 * kKiB)->Arg(kMiB)->Arg(10 * kMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadChangesInOneParagraph)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadEmptyParagraphs)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(setPlainTextParagraphs)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveFormatted)->Arg(kMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(showInViewer)->Arg(kMiB)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(dropPlatformNotices);
+    QApplication app(argc, argv);
+    applyProgramFont();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

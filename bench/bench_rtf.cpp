@@ -18,10 +18,11 @@ namespace {
 constexpr qsizetype kKiB = 1024;
 constexpr qsizetype kMiB = 1024 * kKiB;
 
-const QByteArray kHeader = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Calibri;}{\f1\fswiss\fcharset0 Arial;}})"
-                           R"({\colortbl ;\red255\green0\blue0;\red0\green0\blue255;})"
-                           "\n"
-                           R"(\viewkind4\uc1 )";
+const QByteArray kHeader
+    = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Calibri;}{\f1\fswiss\fcharset0 Arial;}})"
+      R"({\colortbl ;\red255\green0\blue0;\red0\green0\blue255;})"
+      "\n"
+      R"(\viewkind4\uc1 )";
 
 // Text as word processors write it, of about `size` bytes: a centred heading
 // in another font every ten paragraphs, and paragraphs of plain, bold,
@@ -31,8 +32,9 @@ QByteArray formattedRtf(qsizetype size)
     QByteArray rtf = kHeader;
     for (int paragraph = 0; rtf.size() < size; ++paragraph) {
         if (paragraph % 10 == 0)
-            rtf += R"(\pard\qc\f1\fs28\cf2 Heading )" + QByteArray::number(paragraph) + R"(\cf0\par)"
-                                                                                          "\n";
+            rtf += R"(\pard\qc\f1\fs28\cf2 Heading )" + QByteArray::number(paragraph)
+                + R"(\cf0\par)"
+                  "\n";
         rtf += R"(\pard\sa200\sl276\slmult1\f0\fs22 Plain words of caf\'e9 and cr\'e8me, then \b bold\b0 , )"
                R"(\i italic\i0 , \ul underlined\ulnone  and \cf1 red\cf0  text costing 5 \u8364? each.\par)"
                "\n";

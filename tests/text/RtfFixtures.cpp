@@ -83,10 +83,11 @@ QByteArray pictureFile(const char *format)
     return data;
 }
 
-QByteArray rtfWithPicture(const QByteArray &blipWord, const QByteArray &data)
+QByteArray rtfWithPicture(const QByteArray &blipWord, const QByteArray &data, bool binary)
 {
+    const QByteArray encoded = binary ? "\\bin" + QByteArray::number(data.size()) + ' ' + data : data.toHex();
     return R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard Photo: {\*\shppict{\pict{\*\picprop\shplid1025}\)" + blipWord
-        + R"(\picw4\pich2\picwgoal600\pichgoal300 )" + data.toHex()
+        + R"(\picw4\pich2\picwgoal600\pichgoal300 )" + encoded
         + R"(}}{\nonshppict{\pict\wmetafile8\picw100\pich50 0100090000}} end\par})";
 }
 

@@ -22,7 +22,7 @@ const QList<RtfFixture> &destinationFixtures();
 
 // A 4 x 2 picture as a PNG or JPEG file ("PNG", "JPEG").
 QByteArray pictureFile(const char *format);
-// A paragraph with the picture in \pict, shown at 40 x 20 pixels.
-QByteArray rtfWithPicture(const QByteArray &blipWord, const QByteArray &data);
+// A paragraph with the picture in \pict, in hex or after \binN, shown at 40 x 20 pixels.
+QByteArray rtfWithPicture(const QByteArray &blipWord, const QByteArray &data, bool binary = false);
 
 } // namespace telkaro::testing

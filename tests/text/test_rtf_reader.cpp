@@ -274,15 +274,18 @@ void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("blipWord");
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("PNG") << QByteArray("pngblip") << pictureFile("PNG");
-    QTest::newRow("JPEG") << QByteArray("jpegblip") << pictureFile("JPEG");
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("PNG") << QByteArray("pngblip") << pictureFile("PNG") << false;
+    QTest::newRow("JPEG") << QByteArray("jpegblip") << pictureFile("JPEG") << false;
+    QTest::newRow("PNG after \\bin") << QByteArray("pngblip") << pictureFile("PNG") << true;
 }
 
 void TestRtfReader::pictures()
 {
     QFETCH(QByteArray, blipWord);
     QFETCH(QByteArray, file);
-    const auto document = loaded(rtfWithPicture(blipWord, file));
+    QFETCH(bool, binary);
+    const auto document = loaded(rtfWithPicture(blipWord, file, binary));
     QCOMPARE(document->toPlainText(), QStringLiteral(u"Photo: \uFFFC end"));
     const QTextCursor found = document->find(QString(QChar::ObjectReplacementCharacter));
     QVERIFY(found.charFormat().isImageFormat());

@@ -1,10 +1,19 @@
 // Extra texts: loading RTF into a document headless, and into the shown
 // viewer of the results window, with the heap the document keeps.
+#include "BenchFiles.h"
+
+#include "core/EntryRecord.h"
 #include "gui/Application.h"
 #include "gui/results/ResultsWindow.h"
 #include "text/Rtf.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
@@ -118,23 +127,45 @@ void saveFormatted(benchmark::State &state)
         benchmark::DoNotOptimize(rtf::save(document));
 }
 
-// What a double-click on a row does to the shown viewer (RichEdit1): empty
-// it and load the file into it, until the viewer has been painted.
+// A double-click on a row whose entry has a 1 MB extra text, until the
+// viewer (RichEdit1) shows it painted; CLOSE TEXT between the rounds.
 void showInViewer(benchmark::State &state)
 {
     const QByteArray rtf = formattedRtf(state.range(0));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(bench::scratchFile(QStringLiteral("x"))).path());
+    QFile file(QStringLiteral("ANNABERG"));
+    file.open(QIODevice::WriteOnly);
+    file.write(rtf);
+    file.close();
+
+    EntryRecord anna;
+    anna.setText(Field::Name, QStringLiteral("ANNA"));
+    anna.setText(Field::Surname, QStringLiteral("BERG"));
     ResultsWindow window;
-    window.show();
-    auto *viewer = window.findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
-    viewer->show();
+    window.beginSearch();
+    window.showMatches({FoundEntry{0, anna}});
     QCoreApplication::processEvents();
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    auto *viewer = window.findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+    auto *closeText = window.findChild<QPushButton *>(QStringLiteral("Button2"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const QPointF onRow = grid->visualRect(grid->currentIndex()).center();
     for (auto _ : state) {
-        viewer->clear();
-        rtf::load(rtf, *viewer->document());
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, onRow, grid->viewport()->mapToGlobal(onRow),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &doubleClick);
         QCoreApplication::processEvents();
         viewer->viewport()->repaint();
+        state.PauseTiming();
+        if (viewer->document()->characterCount() < state.range(0) / 4)
+            state.SkipWithError("the viewer did not load the text");
+        closeText->click();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     state.counters["file_MiB"] = double(rtf.size()) / kMiB;
+    QDir::setCurrent(previous);
 }
 
 // The offscreen platform says for every shown window that it cannot raise it.

@@ -24,7 +24,6 @@ Losses load(const QByteArray &data, QTextDocument &document)
 {
     const bool undoRedo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    document.clear();
     Losses losses;
     if (data.startsWith("{\\rtf")) {
         losses = RtfReader(data, document).read();

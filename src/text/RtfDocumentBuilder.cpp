@@ -10,7 +10,10 @@ namespace telkaro::rtf {
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
     : m_cursor(&document)
 {
+    // Emptied within the edit block, the document reports the whole text as
+    // new at its end, which lets a layout that shows it work lazily.
     m_cursor.beginEditBlock();
+    document.clear();
 }
 
 void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format)

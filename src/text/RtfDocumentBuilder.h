@@ -7,9 +7,9 @@ class QSizeF;
 
 namespace telkaro::rtf {
 
-// Puts the text the reader finds into a document, paragraph by paragraph, in
-// one edit block, so that the document and whatever shows it take in the
-// whole text at once. A paragraph's format is set once, at its end. A
+// Replaces a document's content with the text the reader finds, paragraph by
+// paragraph, in one edit block, so that the document and whatever shows it
+// take in the whole text at once. A paragraph's format is set once, at its end. A
 // paragraph mark opens the next paragraph only when more text follows, so the
 // \par that ends the last paragraph adds no empty one after it.
 class RtfDocumentBuilder

@@ -14,8 +14,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 
+#include <memory>
 #include <utility>
 
 namespace telkaro {
@@ -124,10 +126,21 @@ void ExtraTextController::cancelText()
         m_views.apply(ViewCommand::CancelText);
 }
 
+// The text is read into a document of its own and then handed to the box, so
+// that the box takes it in at once: it lays out only what it shows, and its
+// caret starts at the text's start. A failed read leaves the box as it was.
 rtf::Losses ExtraTextController::loadInto(QTextEdit *box, const ExtraTextFile &file)
 {
+    auto *document = new QTextDocument(box);
+    document->setDefaultFont(box->document()->defaultFont());
     rtf::Losses losses;
-    commands::run(m_window, [&] { losses = file.loadInto(*box->document()); });
+    if (!commands::run(m_window, [&] { losses = file.loadInto(*document); })) {
+        delete document;
+        return {};
+    }
+    // An earlier text's document is ours to delete; the box deletes its first one itself.
+    std::unique_ptr<QTextDocument> previous(box->document()->parent() == box ? box->document() : nullptr);
+    box->setDocument(document);
     return losses;
 }
 

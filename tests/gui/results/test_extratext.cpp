@@ -295,6 +295,7 @@ void TestExtraText::viewerKeepsTheFormatting()
     QVERIFY(!formatOf(document, QStringLiteral("Meet")).font().bold());
     QCOMPARE(formatOf(document, QStringLiteral("Meet")).font().family(), QStringLiteral("Arial"));
     QCOMPARE(document->blockCount(), 2);
+    QCOMPARE(viewer(session)->textCursor().position(), 0); // shown from its start
 }
 
 void TestExtraText::doubleClickOutsideTheRowsActsOnTheCurrentRow_data()
@@ -664,7 +665,7 @@ void TestExtraText::lossySaveAnsweredNoKeepsTheFile()
     QCOMPARE(session.boxes().asked().size(), 2);
     QCOMPARE(session.boxes().asked().last().kind, boxes::Kind::Warning);
     QVERIFY(isTextEditorOpen(session));
-    QCOMPARE(editor(session)->toPlainText(), QStringLiteral("beforeafternew "));
+    QCOMPARE(editor(session)->toPlainText(), QStringLiteral("new beforeafter"));
     QCOMPARE(session.dir().readFile(QStringLiteral("ANNABERG")), rtf);
 
     // Asked again at the next save, as the file still holds the picture.
@@ -749,6 +750,7 @@ void TestExtraText::formatKeysToggleTheSelection()
     QVERIFY(!isOn(formatOf(&saved, QStringLiteral("plain"))));
 
     session.click("Button5");
+    document = box->document(); // the text loaded from the file
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key(key), Qt::ControlModifier); // the whole text: on
     QVERIFY(isOn(formatOf(document, QStringLiteral("plain"))));

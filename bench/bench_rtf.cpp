@@ -158,11 +158,16 @@ void showInViewer(benchmark::State &state)
         QCoreApplication::processEvents();
         viewer->viewport()->repaint();
         state.PauseTiming();
-        if (viewer->document()->characterCount() < state.range(0) / 4)
-            state.SkipWithError("the viewer did not load the text");
+        const bool loaded = viewer->isVisibleTo(&window) && viewer->document()->characterCount() > state.range(0) / 4;
         closeText->click();
+        viewer->clear(); // so that the next round shows whether it loaded
+        grid->setCurrentIndex(grid->model()->index(0, 0)); // the double-click's first click
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        if (!loaded) {
+            state.SkipWithError("the viewer did not load the text");
+            break;
+        }
     }
     state.counters["file_MiB"] = double(rtf.size()) / kMiB;
     QDir::setCurrent(previous);

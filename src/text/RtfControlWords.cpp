@@ -42,8 +42,6 @@ Table buildTable()
         {"pict", {RtfAction::Picture}},
         {"pngblip", {RtfAction::PictureType, int(PictureType::Png)}},
         {"jpegblip", {RtfAction::PictureType, int(PictureType::Jpeg)}},
-        {"picw", {RtfAction::PictureWidth}},
-        {"pich", {RtfAction::PictureHeight}},
         {"picwgoal", {RtfAction::PictureGoalWidth}},
         {"pichgoal", {RtfAction::PictureGoalHeight}},
         {"picscalex", {RtfAction::PictureScaleX}},

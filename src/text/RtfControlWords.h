@@ -28,8 +28,6 @@ enum class RtfAction {
     // pictures
     Picture,
     PictureType, // value: the PictureType
-    PictureWidth,
-    PictureHeight,
     PictureGoalWidth,
     PictureGoalHeight,
     PictureScaleX,

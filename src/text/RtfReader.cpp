@@ -1,9 +1,5 @@
 #include "text/RtfReader.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QSizeF>
-
 #include <algorithm>
 #include <iterator>
 #include <tuple>
@@ -18,8 +14,6 @@ constexpr std::size_t kMaxStackedGroups = 256;
 // QTextDocument's own marks around frames.
 constexpr char16_t kFrameStart = 0xFDD0;
 constexpr char16_t kFrameEnd = 0xFDD1;
-// \picwgoal and \pichgoal count twips; the document counts pixels at 96 dpi.
-constexpr double kTwipsPerPixel = 15.0;
 
 // Characters that would split or frame a block inside QTextDocument, stand for
 // an object, or are control characters other than the tab, have no place
@@ -51,15 +45,6 @@ bool hasByteAbove127(QByteArrayView bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
 }
-
-QSize imageSize(const QByteArray &data)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    return QImageReader(&buffer).size();
-}
-
-double scaled(int value, int percent) { return value * (percent > 0 ? percent : 100) / 100.0; }
 
 } // namespace
 
@@ -207,7 +192,7 @@ void RtfReader::controlWord(const RtfToken &token)
             textWord(word, token);
             break;
         case Destination::Picture:
-            pictureWord(word, token);
+            m_picture.controlWord(word, token);
             break;
         default:
             tableWord(word, token);
@@ -236,7 +221,7 @@ bool RtfReader::destinationWord(RtfControlWord word)
         return true;
     case RtfAction::Picture:
         if (state.destination == Destination::Text) {
-            m_picture = Picture{};
+            m_picture = RtfPicture{};
             state.destination = Destination::Picture;
         } else {
             state.destination = Destination::Skipped;
@@ -269,38 +254,6 @@ void RtfReader::tableWord(RtfControlWord word, const RtfToken &token)
         break;
     case RtfAction::Blue:
         m_tables.setColourComponent(RtfTables::Component::Blue, token.parameter);
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfReader::pictureWord(RtfControlWord word, const RtfToken &token)
-{
-    switch (word.action) {
-    case RtfAction::PictureType:
-        m_picture.type = PictureType(word.value);
-        break;
-    case RtfAction::PictureWidth:
-        m_picture.width = token.parameter;
-        break;
-    case RtfAction::PictureHeight:
-        m_picture.height = token.parameter;
-        break;
-    case RtfAction::PictureGoalWidth:
-        m_picture.goalWidth = token.parameter;
-        break;
-    case RtfAction::PictureGoalHeight:
-        m_picture.goalHeight = token.parameter;
-        break;
-    case RtfAction::PictureScaleX:
-        m_picture.scaleX = token.parameter;
-        break;
-    case RtfAction::PictureScaleY:
-        m_picture.scaleY = token.parameter;
-        break;
-    case RtfAction::Binary:
-        m_picture.binary += token.binary;
         break;
     default:
         break;
@@ -421,7 +374,7 @@ void RtfReader::addBytes(QByteArrayView bytes)
     const GroupState &state = group();
     switch (state.destination) {
     case Destination::Picture:
-        m_picture.hex += bytes;
+        m_picture.addHex(bytes);
         return;
     case Destination::Skipped:
         return;
@@ -488,19 +441,14 @@ void RtfReader::endParagraph()
 // A PNG or JPEG picture whose size can be read is shown; any other is lost.
 void RtfReader::endPicture()
 {
-    const Picture picture = std::exchange(m_picture, Picture{});
-    const QByteArray data = QByteArray::fromHex(picture.hex) + picture.binary;
-    const QSize pixels = picture.type == PictureType::Other ? QSize() : imageSize(data);
-    if (!pixels.isValid()) {
+    const std::optional<RtfPicture::Shown> shown = std::exchange(m_picture, RtfPicture{}).shown();
+    if (!shown) {
         m_losses |= Loss::Pictures;
         return;
     }
-    QSizeF size(picture.goalWidth > 0 ? picture.goalWidth / kTwipsPerPixel : pixels.width(),
-        picture.goalHeight > 0 ? picture.goalHeight / kTwipsPerPixel : pixels.height());
-    size = QSizeF(scaled(size.width(), picture.scaleX), scaled(size.height(), picture.scaleY));
     flush();
     m_pendingAlignment = group().alignment;
-    m_builder.insertImage(data, size);
+    m_builder.insertImage(shown->data, shown->size);
 }
 
 void RtfReader::flush()

@@ -4,6 +4,7 @@
 #include "text/RtfControlWords.h"
 #include "text/RtfDocumentBuilder.h"
 #include "text/RtfLosses.h"
+#include "text/RtfPicture.h"
 #include "text/RtfTables.h"
 #include "text/RtfTokenizer.h"
 
@@ -52,19 +53,6 @@ private:
         int fallbackLength = 1; // \ucN
         bool ignorable = false; // after \*: a destination the reader may skip
     };
-    struct Picture
-    {
-        PictureType type = PictureType::Other;
-        QByteArray hex;
-        QByteArray binary;
-        int width = 0; // \picw, \pich: pixels
-        int height = 0;
-        int goalWidth = 0; // \picwgoal, \pichgoal: twips
-        int goalHeight = 0;
-        int scaleX = 100; // per cent
-        int scaleY = 100;
-    };
-
     bool handle(RtfToken &token);
     bool skipsAsFallback(RtfToken &token);
     void openGroup();
@@ -72,7 +60,6 @@ private:
     void controlWord(const RtfToken &token);
     bool destinationWord(RtfControlWord word);
     void tableWord(RtfControlWord word, const RtfToken &token);
-    void pictureWord(RtfControlWord word, const RtfToken &token);
     void textWord(RtfControlWord word, const RtfToken &token);
     void charWord(RtfControlWord word, const RtfToken &token);
     void controlSymbol(char symbol);
@@ -102,7 +89,7 @@ private:
     QString m_pendingText;
     RtfCharState m_pendingChars;
     Qt::Alignment m_pendingAlignment = Qt::AlignLeft;
-    Picture m_picture;
+    RtfPicture m_picture;
     QHash<RtfCharState, QTextCharFormat> m_formats;
 };
 

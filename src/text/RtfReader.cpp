@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <tuple>
 #include <utility>
 
 namespace telkaro::rtf {
@@ -48,23 +47,10 @@ bool hasByteAbove127(QByteArrayView bytes)
 
 } // namespace
 
-bool RtfCharState::operator==(const RtfCharState &other) const
-{
-    return std::tie(bold, italic, underline, strike, vertical, font, halfPoints, colour)
-        == std::tie(other.bold, other.italic, other.underline, other.strike, other.vertical, other.font,
-            other.halfPoints, other.colour);
-}
-
-size_t qHash(const RtfCharState &chars, size_t seed)
-{
-    const int flags = int(chars.bold) | int(chars.italic) << 1 | int(chars.underline) << 2 | int(chars.strike) << 3
-        | chars.vertical << 4;
-    return qHashMulti(seed, flags, chars.font, chars.halfPoints, chars.colour);
-}
-
 RtfReader::RtfReader(QByteArrayView data, QTextDocument &document)
     : m_tokenizer(data)
     , m_builder(document)
+    , m_formats(m_tables)
     , m_groups(1)
 {}
 
@@ -159,7 +145,7 @@ bool RtfReader::closeGroup()
     if (closing == Destination::Picture && group().destination != Destination::Picture)
         endPicture();
     if (closing == Destination::FontTable || closing == Destination::ColourTable)
-        m_formats.clear(); // formats made before the tables were complete
+        m_formats.forgetFormats(); // made before the tables were complete
     return m_groups.size() > 1;
 }
 
@@ -178,7 +164,7 @@ void RtfReader::controlWord(const RtfToken &token)
         m_tables.setDocumentCodePage(token.hasParameter ? token.parameter : word.value);
         break;
     case RtfAction::DefaultFont:
-        m_defaultFont = token.parameter;
+        m_formats.setDefaultFont(token.parameter);
         break;
     case RtfAction::Unicode:
         addUnicode(token.parameter);
@@ -295,48 +281,7 @@ void RtfReader::textWord(RtfControlWord word, const RtfToken &token)
         state.alignment = Qt::Alignment(word.value);
         break;
     default:
-        charWord(word, token);
-    }
-}
-
-void RtfReader::charWord(RtfControlWord word, const RtfToken &token)
-{
-    RtfCharState &chars = group().chars;
-    const bool on = !token.hasParameter || token.parameter != 0;
-    switch (word.action) {
-    case RtfAction::Plain:
-        chars = RtfCharState{};
-        break;
-    case RtfAction::Bold:
-        chars.bold = on;
-        break;
-    case RtfAction::Italic:
-        chars.italic = on;
-        break;
-    case RtfAction::Underline:
-        chars.underline = on;
-        break;
-    case RtfAction::UnderlineNone:
-        chars.underline = false;
-        break;
-    case RtfAction::Strike:
-        chars.strike = on;
-        break;
-    case RtfAction::VerticalAlignment:
-        chars.vertical = word.value;
-        break;
-    case RtfAction::FontSize:
-        chars.halfPoints
-            = token.hasParameter ? std::clamp(token.parameter, kMinHalfPoints, kMaxHalfPoints) : kDefaultHalfPoints;
-        break;
-    case RtfAction::Font:
-        chars.font = token.parameter;
-        break;
-    case RtfAction::Colour:
-        chars.colour = token.parameter;
-        break;
-    default:
-        break;
+        group().chars.apply(word, token);
     }
 }
 
@@ -382,7 +327,7 @@ void RtfReader::addBytes(QByteArrayView bytes)
         break;
     }
     const int codePage = state.destination == Destination::FontTable ? m_tables.fontEntryCodePage()
-                                                                     : m_tables.codePage(fontOf(state.chars));
+                                                                     : m_tables.codePage(m_formats.fontOf(state.chars));
     if (codePage != m_pendingCodePage)
         decodePendingBytes();
     m_pendingCodePage = codePage;
@@ -435,7 +380,7 @@ void RtfReader::endParagraph()
 {
     flush();
     const GroupState &state = group();
-    m_builder.endParagraph(charFormat(state.chars), state.alignment);
+    m_builder.endParagraph(m_formats.format(state.chars), state.alignment);
 }
 
 // A PNG or JPEG picture whose size can be read is shown; any other is lost.
@@ -455,32 +400,8 @@ void RtfReader::flush()
 {
     if (m_pendingText.isEmpty())
         return;
-    m_builder.insertText(m_pendingText, charFormat(m_pendingChars));
+    m_builder.insertText(m_pendingText, m_formats.format(m_pendingChars));
     m_pendingText.clear();
-}
-
-int RtfReader::fontOf(const RtfCharState &chars) const { return chars.font < 0 ? m_defaultFont : chars.font; }
-
-const QTextCharFormat &RtfReader::charFormat(const RtfCharState &chars)
-{
-    auto it = m_formats.find(chars);
-    if (it != m_formats.end())
-        return *it;
-    QTextCharFormat format;
-    format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(chars.italic);
-    format.setFontUnderline(chars.underline);
-    format.setFontStrikeOut(chars.strike);
-    if (chars.vertical != QTextCharFormat::AlignNormal)
-        format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(chars.vertical));
-    format.setFontPointSize(chars.halfPoints / 2.0);
-    const QString family = m_tables.fontFamily(fontOf(chars));
-    if (!family.isEmpty())
-        format.setFontFamilies({family});
-    const QColor colour = m_tables.colour(chars.colour);
-    if (colour.isValid())
-        format.setForeground(colour);
-    return *m_formats.insert(chars, format);
 }
 
 } // namespace telkaro::rtf

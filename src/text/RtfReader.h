@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/RtfCharState.h"
 #include "text/RtfCodePage.h"
 #include "text/RtfControlWords.h"
 #include "text/RtfDocumentBuilder.h"
@@ -8,27 +9,9 @@
 #include "text/RtfTables.h"
 #include "text/RtfTokenizer.h"
 
-#include <QHash>
-#include <QTextCharFormat>
-
 #include <vector>
 
 namespace telkaro::rtf {
-
-// The character formatting in force at a point of an RTF file.
-struct RtfCharState
-{
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int vertical = QTextCharFormat::AlignNormal;
-    int font = -1; // -1: the document's default font
-    int halfPoints = kDefaultHalfPoints;
-    int colour = 0; // 0: "auto"
-    bool operator==(const RtfCharState &other) const;
-};
-size_t qHash(const RtfCharState &chars, size_t seed = 0);
 
 // Reads RTF 1.x as word processors and rich-edit controls write it: the text
 // with paragraph alignment, character formatting and PNG and JPEG pictures.
@@ -61,7 +44,6 @@ private:
     bool destinationWord(RtfControlWord word);
     void tableWord(RtfControlWord word, const RtfToken &token);
     void textWord(RtfControlWord word, const RtfToken &token);
-    void charWord(RtfControlWord word, const RtfToken &token);
     void controlSymbol(char symbol);
     void addBytes(QByteArrayView bytes);
     void decodePendingBytes();
@@ -70,17 +52,15 @@ private:
     void endParagraph();
     void endPicture();
     void flush();
-    int fontOf(const RtfCharState &chars) const;
-    const QTextCharFormat &charFormat(const RtfCharState &chars);
     GroupState &group() { return m_groups.back(); }
 
     RtfTokenizer m_tokenizer;
     RtfDocumentBuilder m_builder;
     RtfTables m_tables;
+    RtfCharFormats m_formats;
     CodePageDecoder m_decoder;
     std::vector<GroupState> m_groups;
     qsizetype m_unstackedDepth = 0; // groups nested beyond the stack's limit
-    int m_defaultFont = 0;
     qsizetype m_fallbackToSkip = 0;
     int m_footnotes = 0;
     Losses m_losses;
@@ -90,7 +70,6 @@ private:
     RtfCharState m_pendingChars;
     Qt::Alignment m_pendingAlignment = Qt::AlignLeft;
     RtfPicture m_picture;
-    QHash<RtfCharState, QTextCharFormat> m_formats;
 };
 
 } // namespace telkaro::rtf

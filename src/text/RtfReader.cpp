@@ -72,6 +72,9 @@ bool RtfReader::handle(RtfToken &token)
         return true;
     if (!carriesBytes(token))
         decodePendingBytes();
+    if (token.kind == RtfToken::Kind::Text || token.kind == RtfToken::Kind::HexByte
+        || (token.kind == RtfToken::Kind::ControlSymbol && token.symbol != '*'))
+        group().atStart = false;
     switch (token.kind) {
     case RtfToken::Kind::GroupStart:
         openGroup();
@@ -124,6 +127,7 @@ void RtfReader::openGroup()
     if (m_groups.size() < kMaxStackedGroups) {
         m_groups.push_back(group());
         group().ignorable = false;
+        group().atStart = true;
     } else {
         ++m_unstackedDepth;
     }
@@ -138,6 +142,7 @@ bool RtfReader::closeGroup()
     }
     if (m_groups.size() == 1)
         return false;
+    m_skipToSemicolon = false;
     const Destination closing = group().destination;
     if (closing == Destination::FontTable)
         m_tables.endFont();
@@ -154,9 +159,16 @@ void RtfReader::controlWord(const RtfToken &token)
     GroupState &state = group();
     if (state.destination == Destination::Skipped)
         return;
+    const bool opensGroup = std::exchange(state.atStart, false);
     RtfControlWord word = lookupControlWord(token.text);
     if (std::exchange(state.ignorable, false) && word.action != RtfAction::ReadDestination)
         word = {RtfAction::SkippedDestination, word.action == RtfAction::SkippedDestination ? word.value : 0};
+    if (isDestination(word.action) && !opensGroup) {
+        // A destination's word opens its group; one amid a group's text, as
+        // some programs write "\generator name;" there, takes the text up to its ';'.
+        m_skipToSemicolon = word.action == RtfAction::SkippedDestination;
+        return;
+    }
     if (destinationWord(word))
         return;
     switch (word.action) {
@@ -183,6 +195,20 @@ void RtfReader::controlWord(const RtfToken &token)
         default:
             tableWord(word, token);
         }
+    }
+}
+
+bool RtfReader::isDestination(RtfAction action)
+{
+    switch (action) {
+    case RtfAction::SkippedDestination:
+    case RtfAction::ReadDestination:
+    case RtfAction::FontTable:
+    case RtfAction::ColourTable:
+    case RtfAction::Picture:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -325,6 +351,13 @@ void RtfReader::addBytes(QByteArrayView bytes)
         return;
     default:
         break;
+    }
+    if (m_skipToSemicolon && state.destination == Destination::Text) {
+        const qsizetype end = bytes.indexOf(';');
+        if (end < 0)
+            return;
+        m_skipToSemicolon = false;
+        bytes = bytes.sliced(end + 1);
     }
     const int codePage = state.destination == Destination::FontTable ? m_tables.fontEntryCodePage()
                                                                      : m_tables.codePage(m_formats.fontOf(state.chars));

@@ -35,6 +35,7 @@ private:
         Qt::Alignment alignment = Qt::AlignLeft;
         int fallbackLength = 1; // \ucN
         bool ignorable = false; // after \*: a destination the reader may skip
+        bool atStart = true; // nothing but \* read in the group yet: a destination word may come
     };
     bool handle(RtfToken &token);
     bool skipsAsFallback(RtfToken &token);
@@ -42,6 +43,7 @@ private:
     bool closeGroup();
     void controlWord(const RtfToken &token);
     bool destinationWord(RtfControlWord word);
+    static bool isDestination(RtfAction action);
     void tableWord(RtfControlWord word, const RtfToken &token);
     void textWord(RtfControlWord word, const RtfToken &token);
     void controlSymbol(char symbol);
@@ -63,6 +65,7 @@ private:
     qsizetype m_unstackedDepth = 0; // groups nested beyond the stack's limit
     qsizetype m_fallbackToSkip = 0;
     int m_footnotes = 0;
+    bool m_skipToSemicolon = false;
     Losses m_losses;
     QByteArray m_pendingBytes; // 8-bit text not yet decoded, in m_pendingCodePage
     int m_pendingCodePage = kWesternCodePage;

@@ -63,6 +63,9 @@ const QList<RtfFixture> &destinationFixtures()
         {"generator written without its \\*",
             R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\generator Aspose.Words for .NET 13.9.0.0;}\pard Body text\par})",
             QStringLiteral("Body text")},
+        {"generator written without its group",
+            R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\generator Aspose.Words for .NET 13.9.0.0;\pard Body {\b text}\par})",
+            QStringLiteral("Body text")},
         {"footnote marks",
             R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard See{\super\chftn}{\footnote\pard\plain{\super\chftn} First note.})"
             R"( here and{\super\chftn}{\*\footnote\pard\plain{\super\chftn} Second note.} there.\par})",

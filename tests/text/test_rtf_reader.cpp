@@ -249,7 +249,7 @@ void TestRtfReader::losses_data()
                                        << int(rtf::Loss::UnknownCodePage);
     QTest::newRow("unknown code page, only ASCII") << QByteArray(R"({\rtf1\ansi\ansicpg4711 cafe})") << 0;
     QTest::newRow("table") << QByteArray(R"({\rtf1\trowd\cellx1000\intbl a\cell\row})") << int(rtf::Loss::Tables);
-    QTest::newRow("footnote") << destinationFixtures()[2].rtf << int(rtf::Loss::Footnotes);
+    QTest::newRow("footnote") << destinationFixtures().constLast().rtf << int(rtf::Loss::Footnotes);
     QTest::newRow("comment") << QByteArray(R"({\rtf1 a{\*\atnid X}{\*\annotation note}})") << int(rtf::Loss::Comments);
     QTest::newRow("object") << QByteArray(R"({\rtf1 a{\object\objemb{\*\objdata 0102}{\result b}}})")
                             << int(rtf::Loss::Objects);

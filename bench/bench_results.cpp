@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 using namespace telkaro;
 
@@ -21,24 +20,19 @@ constexpr qint64 kSmall = 10'000;
 constexpr qint64 kLarge = 1'000'000;
 
 // Every record of a generated file, as the search hands them to the window.
-const std::vector<FoundEntry> &everyRecord(qint64 records)
+FoundRecords everyRecord(qint64 records)
 {
-    static std::map<qint64, std::vector<FoundEntry>> found;
-    auto &entries = found[records];
-    if (entries.empty())
-        entries = searchFile(bench::generatedFile(records), SearchRule(QString(), Field::Surname));
-    return entries;
+    return searchFile(bench::generatedFile(records), SearchRule(QString(), Field::Surname));
 }
 
 void fillModel(benchmark::State &state)
 {
-    const std::vector<FoundEntry> &entries = everyRecord(state.range(0));
     ResultModel model;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<FoundEntry> copy = entries;
+        FoundRecords found = everyRecord(state.range(0));
         state.ResumeTiming();
-        model.setMatches(std::move(copy));
+        model.setMatches(std::move(found));
         benchmark::DoNotOptimize(model.rowCount());
     }
     state.counters["rows"] = double(model.rowCount());
@@ -49,15 +43,14 @@ void fillModel(benchmark::State &state)
 // in, the grid and the window painted.
 void showMatchesInWindow(benchmark::State &state)
 {
-    const std::vector<FoundEntry> &entries = everyRecord(state.range(0));
     ResultsWindow window;
     auto *grid = window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<FoundEntry> copy = entries;
+        FoundRecords found = everyRecord(state.range(0));
         state.ResumeTiming();
         window.beginSearch();
-        window.showMatches(std::move(copy));
+        window.showMatches(std::move(found));
         QCoreApplication::processEvents();
         window.repaint();
         benchmark::DoNotOptimize(grid->model()->rowCount());

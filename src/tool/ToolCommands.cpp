@@ -10,9 +10,9 @@
 #include "tool/CsvFormat.h"
 #include "tool/DirectoryAppend.h"
 #include "tool/EntryImport.h"
-#include "tool/EntryListing.h"
 #include "tool/ExistingEntries.h"
 #include "tool/FileCheck.h"
+#include "tool/ListingWriter.h"
 #include "tool/VCardFormat.h"
 
 #include <QFile>
@@ -74,20 +74,25 @@ void probe(const QString &fileName)
     io::report();
 }
 
-int printEntries(const Invocation &invocation, Streams &streams, const QString &prefix, Field field)
+struct EveryRecord
+{
+    bool matches(const char *) const { return true; }
+};
+
+// Prints each record the rule matches as the scan finds it. When a read fails
+// partway, the lines printed so far stand and the error follows.
+template <typename Rule> int printMatches(const Invocation &invocation, Streams &streams, const Rule &rule)
 {
     const QString &fileName = invocation.arguments.at(0);
+    ListingWriter lines(streams.out);
     try {
         probe(fileName);
-        QByteArray text;
-        for (const FoundEntry &found : searchFile(fileName, SearchRule(prefix, field))) {
-            appendListingLine(text, found.recordNumber, found.record);
-            writeWhenFull(text, streams.out);
-        }
-        streams.out.write(text);
+        scanMatches(fileName, rule, [&lines](qint64 recordNumber, const char *raw) { lines.add(recordNumber, raw); });
     } catch (const io::IoError &error) {
+        lines.flush();
         return ioFailure(streams, fileName, error);
     }
+    lines.flush();
     return Done;
 }
 
@@ -111,14 +116,14 @@ int reportDamage(const QString &fileName, Streams &streams)
 
 int runList(const Invocation &invocation, Streams &streams)
 {
-    const int listed = printEntries(invocation, streams, QString(), Field::Name);
+    const int listed = printMatches(invocation, streams, EveryRecord());
     return listed == Done ? reportDamage(invocation.arguments.at(0), streams) : listed;
 }
 
 int runSearch(const Invocation &invocation, Streams &streams)
 {
     const Field field = invocation.option(QStringLiteral("by")) == QLatin1String("name") ? Field::Name : Field::Surname;
-    return printEntries(invocation, streams, invocation.arguments.at(1), field);
+    return printMatches(invocation, streams, SearchRule(invocation.arguments.at(1), field));
 }
 
 int runCheck(const Invocation &invocation, Streams &streams)
@@ -225,12 +230,10 @@ ImportOptions importOptions(const Invocation &invocation)
 
 void printDryRun(const ImportPlan &plan, qint64 firstNumber, Streams &streams)
 {
-    QByteArray text;
-    for (std::size_t i = 0; i < plan.records.size(); ++i) {
-        appendListingLine(text, firstNumber + qint64(i), plan.records[i]);
-        writeWhenFull(text, streams.out);
-    }
-    streams.out.write(text);
+    ListingWriter lines(streams.out);
+    for (std::size_t i = 0; i < plan.records.size(); ++i)
+        lines.add(firstNumber + qint64(i), plan.records[i].raw());
+    lines.flush();
 }
 
 QString importSummary(const QString &fileName, const ImportPlan &plan, bool dryRun)
@@ -307,13 +310,17 @@ QList<ToolCommand> toolCommands()
         {QStringLiteral("list"), QStringLiteral("FILE"), {file},
             QStringLiteral("Shows every record of FILE with its record number."),
             QStringLiteral("Each line holds the record number and NAME, SURNAME, PHONE1, PHONE2 and COMMENTS,\n"
-                           "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too."),
+                           "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too.\n"
+                           "Each line is printed as its record is read. If a read fails partway, the lines\n"
+                           "printed stand, the error follows on standard error and the exit code is 1."),
             {}, runList},
         {QStringLiteral("search"), QStringLiteral("FILE [--by name|surname] PREFIX"), {file, QStringLiteral("PREFIX")},
             QStringLiteral("Shows the records whose surname (or name) starts with PREFIX."),
             QStringLiteral("Matches as the program's letter-grid search does: blanks around PREFIX are dropped,\n"
                            "the letters a-z match either case, and only the first characters of the field count.\n"
-                           "An empty PREFIX matches every record. The lines look as those of 'list'."),
+                           "An empty PREFIX matches every record. The lines look as those of 'list', and as\n"
+                           "there, if a read fails partway, the lines printed stand, the error follows on\n"
+                           "standard error and the exit code is 1."),
             {{QStringLiteral("by"), {}, {QStringLiteral("name"), QStringLiteral("surname")}, QStringLiteral("FIELD"),
                 QStringLiteral("the field to compare (default: surname)")}},
             runSearch},

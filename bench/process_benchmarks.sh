@@ -59,6 +59,13 @@ for records in "${sizes[@]}"; do
         measure "search --by surname '$prefix' ($matches matches)" "$tool" search "$file" --by surname "$prefix"
     done
     measure "list ($records lines)" "$tool" list "$file"
+    number=$("$tool" list "$file" | sed -n 3p | cut -f4)
+    matches=$("$tool" who "$file" "$number" | wc -l)
+    measure "who '$number' ($matches matches)" "$tool" who "$file" "$number"
+    for prefix in S øst; do
+        matches=$("$tool" search "$file" --fold "$prefix" | wc -l)
+        measure "search --fold '$prefix' ($matches matches)" "$tool" search "$file" --fold "$prefix"
+    done
     # The same again for cat: the machine may have changed pace meanwhile.
     cat_again=$(best_us cat "$file")
     printf '  %-52s %9s ms\n' "cat FILE, again" "$(ms "$cat_again")"

@@ -15,51 +15,92 @@ constexpr qint64 kMaxRowBytes = 4 + 10 + 20 * 4 + 50;
 constexpr qint64 kMaxGroupBytes = kGroupRows * kMaxRowBytes;
 
 // A row's shape, 32 bits: the five lengths (NAME at bit 0, 5 bits each, 6 for
-// COMMENTS), one bit per value kept as digits, and whether a step other than
-// 1 to the record number follows.
+// COMMENTS), one bit per value kept in its field's alphabet, and whether a
+// step other than 1 to the record number follows.
 constexpr int kLengthShift[5] = {0, 5, 10, 15, 20};
 constexpr quint32 kLengthMask[5] = {0x1f, 0x1f, 0x1f, 0x1f, 0x3f};
-constexpr int kDigitsBit = 26;
+constexpr int kPackedBit = 26;
 constexpr quint32 kStepFollows = quint32(1) << 31;
 
+// A value made only of the characters of its field's alphabet is kept in
+// fewer bits a character: a telephone number in 4, other text in 6.
+struct Alphabet
+{
+    int bits;
+    std::array<signed char, 256> codes; // -1 for a byte not in the alphabet
+    const char *characters;
+};
+
+Alphabet makeAlphabet(const char *characters, int bits)
+{
+    Alphabet alphabet{bits, {}, characters};
+    alphabet.codes.fill(-1);
+    for (int code = 0; characters[code]; ++code)
+        alphabet.codes[uchar(characters[code])] = static_cast<signed char>(code);
+    return alphabet;
+}
+
+const Alphabet kDigits = makeAlphabet("0123456789 +-.()", 4);
+const Alphabet kLetters = makeAlphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ,", 6);
+
+const Alphabet &alphabetOf(int field)
+{
+    const Field kind = kAllFields[field];
+    return kind == Field::Phone1 || kind == Field::Phone2 ? kDigits : kLetters;
+}
+
 int lengthOf(quint32 shape, int field) { return int((shape >> kLengthShift[field]) & kLengthMask[field]); }
-bool keptAsDigits(quint32 shape, int field) { return (shape >> (kDigitsBit + field)) & 1; }
+bool isPacked(quint32 shape, int field) { return (shape >> (kPackedBit + field)) & 1; }
 int keptSize(quint32 shape, int field)
 {
     const int length = lengthOf(shape, field);
-    return keptAsDigits(shape, field) ? (length + 1) / 2 : length;
+    return isPacked(shape, field) ? (length * alphabetOf(field).bits + 7) / 8 : length;
 }
 
-// Sixteen characters of telephone numbers, four bits each.
-constexpr char kDigitAlphabet[17] = "0123456789 +-.()";
-
-std::array<signed char, 256> makeDigitCodes()
+// Writes the value packed when every byte is in the alphabet, else as it
+// is; one pass, since most values fit.
+unsigned char *putValue(unsigned char *out, QByteArrayView value, const Alphabet &alphabet, bool &packed)
 {
-    std::array<signed char, 256> codes;
-    codes.fill(-1);
-    for (int code = 0; code < 16; ++code)
-        codes[uchar(kDigitAlphabet[code])] = static_cast<signed char>(code);
-    return codes;
-}
-const std::array<signed char, 256> kDigitCodes = makeDigitCodes();
-
-bool allDigits(QByteArrayView value)
-{
+    unsigned char *const start = out;
+    quint32 bits = 0;
+    int held = 0;
     for (const char c : value) {
-        if (kDigitCodes[uchar(c)] < 0)
-            return false;
+        const int code = alphabet.codes[uchar(c)];
+        if (code < 0) {
+            packed = false;
+            std::memcpy(start, value.data(), value.size());
+            return start + value.size();
+        }
+        bits |= quint32(code) << held;
+        held += alphabet.bits;
+        while (held >= 8) {
+            *out++ = static_cast<unsigned char>(bits);
+            bits >>= 8;
+            held -= 8;
+        }
     }
-    return !value.isEmpty();
+    if (held > 0)
+        *out++ = static_cast<unsigned char>(bits);
+    packed = !value.isEmpty();
+    return out;
 }
 
-unsigned char *putDigits(unsigned char *out, QByteArrayView value)
+QByteArray unpacked(const unsigned char *in, int length, const Alphabet &alphabet)
 {
-    for (qsizetype i = 0; i < value.size(); i += 2) {
-        const int low = kDigitCodes[uchar(value[i])];
-        const int high = i + 1 < value.size() ? kDigitCodes[uchar(value[i + 1])] : 0;
-        *out++ = static_cast<unsigned char>(low | high << 4);
+    QByteArray text(length, Qt::Uninitialized);
+    const quint32 mask = (quint32(1) << alphabet.bits) - 1;
+    quint32 bits = 0;
+    int held = 0;
+    for (int i = 0; i < length; ++i) {
+        while (held < alphabet.bits) {
+            bits |= quint32(*in++) << held;
+            held += 8;
+        }
+        text[i] = alphabet.characters[bits & mask];
+        bits >>= alphabet.bits;
+        held -= alphabet.bits;
     }
-    return out;
+    return text;
 }
 
 // The step from the row before, 7 bits a byte, low bits first.
@@ -136,14 +177,9 @@ void FoundRecords::append(qint64 recordNumber, const char *raw)
     }
     for (int field = 0; field < 5; ++field) {
         const QByteArrayView value = EntryRecord::bytesIn(raw, kAllFields[field]);
-        shape |= quint32(value.size()) << kLengthShift[field];
-        if (allDigits(value)) {
-            shape |= quint32(1) << (kDigitsBit + field);
-            out = putDigits(out, value);
-        } else {
-            std::memcpy(out, value.data(), value.size());
-            out += value.size();
-        }
+        bool packed = false;
+        out = putValue(out, value, alphabetOf(field), packed);
+        shape |= quint32(value.size()) << kLengthShift[field] | quint32(packed) << (kPackedBit + field);
     }
     std::memcpy(start, &shape, sizeof shape);
     m_used = out - m_chunks.back().get();
@@ -178,12 +214,9 @@ QByteArray FoundRecords::bytes(qint64 row, Field field) const
     for (int before = 0; before < index; ++before)
         value += keptSize(found.shape, before);
     const int length = lengthOf(found.shape, index);
-    if (!keptAsDigits(found.shape, index))
-        return QByteArray(reinterpret_cast<const char *>(value), length);
-    QByteArray text(length, Qt::Uninitialized);
-    for (int i = 0; i < length; ++i)
-        text[i] = kDigitAlphabet[(value[i / 2] >> (4 * (i % 2))) & 0xf];
-    return text;
+    if (isPacked(found.shape, index))
+        return unpacked(value, length, alphabetOf(index));
+    return QByteArray(reinterpret_cast<const char *>(value), length);
 }
 
 EntryRecord FoundRecords::record(qint64 row) const

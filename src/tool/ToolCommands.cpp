@@ -142,28 +142,48 @@ template <typename Rule> int printMatches(const Invocation &invocation, Streams 
     return writeMatches(invocation, streams, rule, lines, found);
 }
 
+// The lines of 'list', and the file's damage tallied from the same records.
+class CheckedListing
+{
+public:
+    explicit CheckedListing(QIODevice &out)
+        : m_lines(out)
+    {}
+
+    void add(qint64 recordNumber, const char *raw)
+    {
+        m_lines.add(recordNumber, raw);
+        m_report.tallyLengths(recordNumber, raw);
+        m_report.records = recordNumber + 1;
+    }
+    void flush() { m_lines.flush(); }
+    CheckReport &report() { return m_report; }
+
+private:
+    ListingWriter m_lines;
+    CheckReport m_report;
+};
+
 // A listing shows whole records only, so damage after them would go unseen:
 // it is told as check tells it.
-int reportDamage(const QString &fileName, Streams &streams)
+int reportDamage(const QString &fileName, CheckReport &report, Streams &streams)
 {
-    try {
-        const CheckReport report = checkDirectoryFile(fileName);
-        if (!report.damaged())
-            return Done;
-        for (const QString &line : report.describe()) {
-            if (line.startsWith(QLatin1String("damaged:")))
-                warn(streams, fileName, line);
-        }
-    } catch (const io::IoError &error) {
-        return ioFailure(streams, fileName, error);
+    report.trailingBytes = QFileInfo(files::resolve(fileName)).size() - report.records * EntryRecord::kSize;
+    if (!report.damaged())
+        return Done;
+    for (const QString &line : report.describe()) {
+        if (line.startsWith(QLatin1String("damaged:")))
+            warn(streams, fileName, line);
     }
     return failure(streams, fileName, QStringLiteral("the file is damaged"));
 }
 
 int runList(const Invocation &invocation, Streams &streams)
 {
-    const int listed = printMatches(invocation, streams, EveryRecord());
-    return listed == Done ? reportDamage(invocation.arguments.at(0), streams) : listed;
+    CheckedListing listing(streams.out);
+    qint64 found = 0;
+    const int listed = writeMatches(invocation, streams, EveryRecord(), listing, found);
+    return listed == Done ? reportDamage(invocation.arguments.at(0), listing.report(), streams) : listed;
 }
 
 int runSearch(const Invocation &invocation, Streams &streams)

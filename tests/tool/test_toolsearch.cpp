@@ -37,7 +37,9 @@ QString nameOf(int i)
     return names[i % names.size()];
 }
 
-QList<EntryRecord> manyRecords()
+// With some length bytes above their field's capacity, which read as the capacity
+// (and which list then tells as damage).
+QList<EntryRecord> manyRecords(bool someLengthsAboveCapacity = true)
 {
     QList<EntryRecord> records;
     for (int i = 0; i < kRecords; ++i) {
@@ -46,7 +48,7 @@ QList<EntryRecord> manyRecords()
             i % 5 ? QStringLiteral("12 €, «ok»") : QString());
         if (i % 11 == 0)
             record.setBytes(Field::Comments, QByteArray("tab\there\x01\x1f\x7f\x81\xff end"));
-        if (i % 97 == 0) { // a length above the capacity reads as the capacity
+        if (someLengthsAboveCapacity && i % 97 == 0) {
             QByteArray raw(record.raw(), EntryRecord::kSize);
             raw[EntryRecord::offset(Field::Phone2)] = char(99);
             record = EntryRecord::fromRaw(raw);
@@ -187,10 +189,11 @@ void TestToolSearch::linesAreThoseOfEachRecord()
 void TestToolSearch::listShowsEveryRecord()
 {
     TempWorkDir dir;
-    const QList<EntryRecord> records = manyRecords();
+    const QList<EntryRecord> records = manyRecords(false);
     writeDirectoryFile(kFile, records);
     const Run run = runTool({QStringLiteral("list"), kFile});
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, expectedLines(records, Field::Name, QString(), kRecords));
 }
 

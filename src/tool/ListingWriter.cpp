@@ -90,29 +90,33 @@ char *putValue(char *out, QByteArrayView value, const char *readLimit)
     }
 }
 
-// Two digits a step, which halves the chain of divisions.
+// Written from its last digits backwards, two at a step, which halves the
+// chain of divisions; the length is counted first, so nothing is copied.
 char *putNumber(char *out, qint64 number)
 {
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
-    char digits[20];
-    char *first = digits + sizeof digits;
     quint64 rest = quint64(number);
+    int count = 1;
+    for (quint64 power = 10; count < 19 && rest >= power; power *= 10)
+        ++count;
+    if (rest >= 10000000000000000000ULL)
+        ++count;
+    char *const end = out + count;
+    char *at = end;
     while (rest >= 100) {
-        first -= 2;
-        std::memcpy(first, kPairs + 2 * (rest % 100), 2);
+        at -= 2;
+        std::memcpy(at, kPairs + 2 * (rest % 100), 2);
         rest /= 100;
     }
     if (rest >= 10) {
-        first -= 2;
-        std::memcpy(first, kPairs + 2 * rest, 2);
+        at -= 2;
+        std::memcpy(at, kPairs + 2 * rest, 2);
     } else {
-        *--first = char('0' + rest);
+        *--at = char('0' + rest);
     }
-    const qsizetype count = digits + sizeof digits - first;
-    std::memcpy(out, first, count);
-    return out + count;
+    return end;
 }
 
 } // namespace

@@ -19,31 +19,35 @@ runs=9
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The best wall-clock time of $runs runs, in microseconds.
-best_us() {
-    local best=""
-    for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        local us=$(((end - start) / 1000))
-        if [[ -z "$best" || $us -lt $best ]]; then best=$us; fi
-    done
-    echo "$best"
+# The wall-clock time of one run, in microseconds.
+time_us() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000))
 }
 
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 ms() { printf '%d.%d' $(($1 / 1000)) $((($1 % 1000) / 100)); }
 ratio() { printf '%d.%02d' $(($1 / $2)) $(((($1 % $2) * 100) / $2)); }
 
-# One line: the command's time, its ratio to cat's, its peak memory.
+# One line: the best of $runs runs of the command and of cat over $file, taken
+# in turns so that both see the machine at the same pace; the ratio of the
+# two; the command's peak memory. A command given as "-" is cat alone.
 measure() {
     local label="$1"
     shift
-    local us
-    us=$(best_us "$@")
-    printf '  %-52s %9s ms  %6sx cat  peak %6d KiB\n' "$label" "$(ms "$us")" "$(ratio "$us" "$cat_us")" "$(peak_kib "$@")"
+    local best_cat="" best=""
+    for _ in $(seq "$runs"); do
+        local cat_us us
+        cat_us=$(time_us cat "$file")
+        us=$(time_us "$@")
+        if [[ -z "$best_cat" || $cat_us -lt $best_cat ]]; then best_cat=$cat_us; fi
+        if [[ -z "$best" || $us -lt $best ]]; then best=$us; fi
+    done
+    printf '  %-50s %8s ms  cat %6s ms  %6sx cat  peak %6d KiB\n' "$label" "$(ms "$best")" "$(ms "$best_cat")" \
+        "$(ratio "$best" "$best_cat")" "$(peak_kib "$@")"
 }
 
 for records in "${sizes[@]}"; do
@@ -52,8 +56,6 @@ for records in "${sizes[@]}"; do
     cat "$file" >/dev/null
     bytes=$(stat -c %s "$file")
     echo "== $records records, $bytes bytes (10% nameless)"
-    cat_us=$(best_us cat "$file")
-    printf '  %-52s %9s ms\n' "cat FILE" "$(ms "$cat_us")"
     for prefix in S SM "" ZZ; do
         matches=$("$tool" search "$file" --by surname "$prefix" | wc -l)
         measure "search --by surname '$prefix' ($matches matches)" "$tool" search "$file" --by surname "$prefix"
@@ -66,9 +68,6 @@ for records in "${sizes[@]}"; do
         matches=$("$tool" search "$file" --fold "$prefix" | wc -l)
         measure "search --fold '$prefix' ($matches matches)" "$tool" search "$file" --fold "$prefix"
     done
-    # The same again for cat: the machine may have changed pace meanwhile.
-    cat_again=$(best_us cat "$file")
-    printf '  %-52s %9s ms\n' "cat FILE, again" "$(ms "$cat_again")"
 
     # The window program: START SEARCH for every record, in a folder of its own.
     mkdir -p "$work/window" && ln -sf "$file" "$work/window/all.tkr"
@@ -81,25 +80,21 @@ done
 # The other commands, over the first size.
 records="${sizes[0]}"
 file="$work/$records.tkr"
-cat_us=$(best_us cat "$file")
 echo "== other commands, $records records"
-printf '  %-52s %9s ms\n' "cat FILE" "$(ms "$cat_us")"
 measure "export --format csv -o OUT" "$tool" export "$file" --format csv -o "$work/out.csv"
 measure "export --format vcard -o OUT" "$tool" export "$file" --format vcard -o "$work/out.vcf"
 measure "cp FILE COPY" cp "$file" "$work/copy.tkr"
 measure "cp FILE COPY && sync COPY" sh -c "cp '$file' '$work/copy.tkr' && sync '$work/copy.tkr'"
+# The compaction changes its file: each run starts from a fresh copy, and only it is timed.
 compact_best=""
 for _ in $(seq "$runs"); do
     cp "$file" "$work/compact.tkr"
-    start=$(date +%s%N)
-    "$tool" compact "$work/compact.tkr"
-    end=$(date +%s%N)
-    us=$(((end - start) / 1000))
+    us=$(time_us "$tool" compact "$work/compact.tkr")
     if [[ -z "$compact_best" || $us -lt $compact_best ]]; then compact_best=$us; fi
 done
 cp "$file" "$work/compact.tkr"
-printf '  %-52s %9s ms  %6sx cat  peak %6d KiB\n' "compact FILE" "$(ms "$compact_best")" \
-    "$(ratio "$compact_best" "$cat_us")" "$(peak_kib "$tool" compact "$work/compact.tkr")"
+printf '  %-50s %8s ms  peak %6d KiB\n' "compact FILE" "$(ms "$compact_best")" \
+    "$(peak_kib "$tool" compact "$work/compact.tkr")"
 if command -v sqlite3 >/dev/null; then
     "$tool" list "$file" >"$work/entries.tsv"
     sqlite3 "$work/entries.db" <<SQL
@@ -122,13 +117,10 @@ for format in csv vcard; do
     best=""
     for _ in $(seq 3); do
         rm -f "$work/imported.tkr"
-        start=$(date +%s%N)
-        "$tool" import "$work/imported.tkr" --format "$format" "$input" >/dev/null
-        end=$(date +%s%N)
-        us=$(((end - start) / 1000))
+        us=$(time_us "$tool" import "$work/imported.tkr" --format "$format" "$input")
         if [[ -z "$best" || $us -lt $best ]]; then best=$us; fi
     done
     rm -f "$work/imported.tkr"
-    printf '  %-52s %9s ms  peak %6d KiB\n' "import NEW --format $format IN ($records entries)" "$(ms "$best")" \
+    printf '  %-50s %8s ms  peak %6d KiB\n' "import NEW --format $format IN ($records entries)" "$(ms "$best")" \
         "$(peak_kib "$tool" import "$work/imported.tkr" --format "$format" "$input")"
 done

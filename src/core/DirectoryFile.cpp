@@ -201,7 +201,7 @@ const char *DirectoryFile::readRecords(qint64 count)
     m_readStart = offset;
     qint64 got = 0;
     while (got < wanted) {
-        const ssize_t n = ::pread(m_fd, m_readBuffer.data() + got, wanted - got, offset + got);
+        const ssize_t n = host::pread(m_fd, m_readBuffer.data() + got, wanted - got, offset + got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -10,7 +10,7 @@
 namespace telkaro::bench {
 namespace {
 
-// One hundred surnames, exactly one of them starting with "SM".
+// One hundred surnames: eight of them start with "S", one of them with "SM", none with "ZZ".
 const QStringList &surnames()
 {
     static const QStringList list = QStringLiteral(
@@ -19,7 +19,7 @@ const QStringList &surnames()
         "IVANOV JAMES JENSEN JOHNSON JONES KELLY KING KRAUSE LARSEN LEE LEWIS LINDQVIST LOPEZ MARTIN MEYER "
         "MILLER MOORE MÜLLER NAGY NELSON NOVAK NYBERG OLSEN ORTIZ OWEN PARKER PETERS PHILLIPS PRICE QUINN "
         "REED RICHTER ROBERTS ROSSI RUIZ SANTOS SCHMIDT SCOTT SMITH STEWART SVENSSON TAYLOR THOMAS TORRES "
-        "TURNER UNDSET VARGA VOGEL WAGNER WALKER WARD WATSON WEBER WHITE WILSON WOOD WRIGHT XAVIER YATES "
+        "TURNER UNDSET VARGA VOGEL WAGNER WALKER STRAND WATSON WEBER WHITE WILSON WOOD WRIGHT XAVIER YATES "
         "YOUNG ZIEGLER ÅBERG ØSTBY ÇELIK BJØRNSTAD SOLBERG HÄKKINEN")
                                         .split(QLatin1Char(' '));
     return list;

@@ -1,5 +1,5 @@
-// The result grid with many matches: filling the model, and showing the
-// window with the grid drawn, for a search that found every record.
+// The result grid with many matches: the search that finds every record
+// with the model filled, and with the window shown and the grid drawn.
 #include "BenchFiles.h"
 
 #include "core/Search.h"
@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 using namespace telkaro;
 
@@ -21,43 +20,32 @@ constexpr qint64 kSmall = 10'000;
 constexpr qint64 kLarge = 1'000'000;
 
 // Every record of a generated file, as the search hands them to the window.
-const std::vector<FoundEntry> &everyRecord(qint64 records)
+FoundRecords everyRecord(qint64 records)
 {
-    static std::map<qint64, std::vector<FoundEntry>> found;
-    auto &entries = found[records];
-    if (entries.empty())
-        entries = searchFile(bench::generatedFile(records), SearchRule(QString(), Field::Surname));
-    return entries;
+    return searchFile(bench::generatedFile(records), SearchRule(QString(), Field::Surname));
 }
 
-void fillModel(benchmark::State &state)
+// The search that finds every record, and the model filled with its rows.
+void searchAndFillModel(benchmark::State &state)
 {
-    const std::vector<FoundEntry> &entries = everyRecord(state.range(0));
     ResultModel model;
     for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<FoundEntry> copy = entries;
-        state.ResumeTiming();
-        model.setMatches(std::move(copy));
+        model.setMatches(everyRecord(state.range(0)));
         benchmark::DoNotOptimize(model.rowCount());
     }
     state.counters["rows"] = double(model.rowCount());
     state.counters["peak_MiB"] = bench::peakResidentMiB();
 }
 
-// From the search's first call to a drawn window: the grid hidden, the rows
-// in, the grid and the window painted.
-void showMatchesInWindow(benchmark::State &state)
+// What START SEARCH does in the results window: the grid hidden, the search,
+// the rows in, the grid and the window painted.
+void searchAndShowInWindow(benchmark::State &state)
 {
-    const std::vector<FoundEntry> &entries = everyRecord(state.range(0));
     ResultsWindow window;
     auto *grid = window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
     for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<FoundEntry> copy = entries;
-        state.ResumeTiming();
         window.beginSearch();
-        window.showMatches(std::move(copy));
+        window.showMatches(everyRecord(state.range(0)));
         QCoreApplication::processEvents();
         window.repaint();
         benchmark::DoNotOptimize(grid->model()->rowCount());
@@ -90,8 +78,8 @@ void dropPlatformNotices(QtMsgType type, const QMessageLogContext &, const QStri
 
 } // namespace
 
-BENCHMARK(fillModel)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
-BENCHMARK(showMatchesInWindow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchAndFillModel)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchAndShowInWindow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollToLastRow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

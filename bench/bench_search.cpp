@@ -41,27 +41,32 @@ void readLikeCat(benchmark::State &state)
     setFileCounters(state, file);
 }
 
+// The window program's search: the matches kept, packed.
 void search(benchmark::State &state, const QString &searchText)
 {
     const QString file = bench::generatedFile(state.range(0));
     const SearchRule rule(searchText, Field::Surname);
-    std::size_t matches = 0;
+    qint64 matches = 0;
     for (auto _ : state) {
-        const std::vector<FoundEntry> found = searchFile(file, rule);
+        const FoundRecords found = searchFile(file, rule);
         matches = found.size();
-        benchmark::DoNotOptimize(found.data());
+        benchmark::DoNotOptimize(matches);
     }
     state.counters["matches"] = double(matches);
     setFileCounters(state, file);
 }
 
+void searchEightPercent(benchmark::State &state) { search(state, bench::eightPercentSurnamePrefix()); }
 void searchOnePercent(benchmark::State &state) { search(state, bench::onePercentSurnamePrefix()); }
 void searchEverything(benchmark::State &state) { search(state, QString()); }
+void searchNothing(benchmark::State &state) { search(state, bench::unmatchedSurnamePrefix()); }
 
 } // namespace
 
 BENCHMARK(readLikeCat)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchEightPercent)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(searchOnePercent)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(searchEverything)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchNothing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

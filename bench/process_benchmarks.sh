@@ -1,104 +1,126 @@
 #!/usr/bin/env bash
-# Measures whole processes over a generated directory file of 1,000,000 records
-# (135 MB, 10% nameless) held in the page cache, beside cat, cp and sqlite3.
-#   bench/process_benchmarks.sh [BUILD_DIR] [RECORDS]
-# BUILD_DIR must be configured with -DTELKARO_BENCHMARKS=ON and built.
+# Measures whole processes over generated directory files held in the page
+# cache, each beside `cat FILE > /dev/null` in the same run, and prints the
+# ratios; every command writes to /dev/null.
+#   bench/process_benchmarks.sh [BUILD_DIR] [RECORDS...]
+# BUILD_DIR must be configured with -DTELKARO_BENCHMARKS=ON and built;
+# RECORDS defaults to 1000000 5000000. Needs /usr/bin/time (package time);
+# sqlite3 is measured too when it is installed.
 set -euo pipefail
 build="${1:-build}"
-records="${2:-1000000}"
-tool="$build/src/tool/telkaro-tool"
-generate="$build/bench/telkaro-generate"
+shift || true
+sizes=("$@")
+[[ ${#sizes[@]} -eq 0 ]] && sizes=(1000000 5000000)
+tool="$(realpath "$build/src/tool/telkaro-tool")"
+generate="$(realpath "$build/bench/telkaro-generate")"
+window="$(realpath "$build/bench/telkaro-window-search")"
 runs=9
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-file="$work/million.tkr"
-"$generate" "$records" "$file"
 
-# The best wall-clock time of $runs runs, in milliseconds.
-best_of() {
-    local best=""
-    for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        local ms=$(((end - start) / 1000))
-        if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
-    done
-    printf '%d.%03d ms' $((best / 1000)) $((best % 1000))
-}
-
-# The compaction changes its file, so each run starts from a fresh copy;
-# only the compaction itself is timed.
-best_compaction() {
-    local best=""
-    for _ in $(seq "$runs"); do
-        cp "$file" "$work/compact.tkr"
-        local start end
-        start=$(date +%s%N)
-        "$tool" compact "$work/compact.tkr"
-        end=$(date +%s%N)
-        local ms=$(((end - start) / 1000))
-        if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
-    done
-    printf '%d.%03d ms' $((best / 1000)) $((best % 1000))
-}
-
-# An import appends, so each run starts from no file; only the import is timed.
-best_import() {
-    local format="$1" input="$2" best=""
-    for _ in $(seq "$runs"); do
-        rm -f "$work/imported.tkr"
-        local start end
-        start=$(date +%s%N)
-        "$tool" import "$work/imported.tkr" --format "$format" "$input" >/dev/null
-        end=$(date +%s%N)
-        local ms=$(((end - start) / 1000))
-        if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
-    done
-    printf '%d.%03d ms' $((best / 1000)) $((best % 1000))
+# The wall-clock time of one run, in microseconds.
+time_us() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000))
 }
 
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+ms() { printf '%d.%d' $(($1 / 1000)) $((($1 % 1000) / 100)); }
+ratio() { printf '%d.%02d' $(($1 / $2)) $(((($1 % $2) * 100) / $2)); }
 
-cat "$file" >/dev/null
-echo "records: $records, file: $(stat -c %s "$file") bytes"
-echo
-echo "cat FILE > /dev/null                          $(best_of cat "$file")"
-echo "telkaro-tool search FILE --by surname SM      $(best_of "$tool" search "$file" --by surname SM)"
-echo "  (matches: $("$tool" search "$file" --by surname SM | wc -l))"
+# One line: the best of $runs runs of the command and of cat over $file, taken
+# in turns so that both see the machine at the same pace; the ratio of the
+# two; the command's peak memory. A command given as "-" is cat alone.
+measure() {
+    local label="$1"
+    shift
+    local best_cat="" best=""
+    for _ in $(seq "$runs"); do
+        local cat_us us
+        cat_us=$(time_us cat "$file")
+        us=$(time_us "$@")
+        if [[ -z "$best_cat" || $cat_us -lt $best_cat ]]; then best_cat=$cat_us; fi
+        if [[ -z "$best" || $us -lt $best ]]; then best=$us; fi
+    done
+    printf '  %-50s %8s ms  cat %6s ms  %6sx cat  peak %6d KiB\n' "$label" "$(ms "$best")" "$(ms "$best_cat")" \
+        "$(ratio "$best" "$best_cat")" "$(peak_kib "$@")"
+}
 
-# The same records in SQLite: every record, as 'list' shows it.
-"$tool" list "$file" >"$work/million.tsv"
-sqlite3 "$work/million.db" <<SQL
+for records in "${sizes[@]}"; do
+    file="$work/$records.tkr"
+    "$generate" "$records" "$file"
+    cat "$file" >/dev/null
+    bytes=$(stat -c %s "$file")
+    echo "== $records records, $bytes bytes (10% nameless)"
+    for prefix in S SM "" ZZ; do
+        matches=$("$tool" search "$file" --by surname "$prefix" | wc -l)
+        measure "search --by surname '$prefix' ($matches matches)" "$tool" search "$file" --by surname "$prefix"
+    done
+    measure "list ($records lines)" "$tool" list "$file"
+    number=$("$tool" list "$file" | sed -n 3p | cut -f4)
+    matches=$("$tool" who "$file" "$number" | wc -l)
+    measure "who '$number' ($matches matches)" "$tool" who "$file" "$number"
+    for prefix in S øst; do
+        matches=$("$tool" search "$file" --fold "$prefix" | wc -l)
+        measure "search --fold '$prefix' ($matches matches)" "$tool" search "$file" --fold "$prefix"
+    done
+
+    # The window program: START SEARCH for every record, in a folder of its own.
+    mkdir -p "$work/window" && ln -sf "$file" "$work/window/all.tkr"
+    (cd "$work/window" && "$window" all.tkr 2>/dev/null) | sed 's/^/  window program: /'
+    peak=$(cd "$work/window" && "$window" all.tkr 2>/dev/null | sed -n 's/^peak resident memory \([0-9.]*\) MiB/\1/p')
+    echo "  window program: peak memory / file size = $(awk "BEGIN { printf \"%.2f\", $peak * 1048576 / $bytes }")"
+    echo
+done
+
+# The other commands, over the first size.
+records="${sizes[0]}"
+file="$work/$records.tkr"
+echo "== other commands, $records records"
+measure "export --format csv -o OUT" "$tool" export "$file" --format csv -o "$work/out.csv"
+measure "export --format vcard -o OUT" "$tool" export "$file" --format vcard -o "$work/out.vcf"
+measure "cp FILE COPY" cp "$file" "$work/copy.tkr"
+measure "cp FILE COPY && sync COPY" sh -c "cp '$file' '$work/copy.tkr' && sync '$work/copy.tkr'"
+# The compaction changes its file: each run starts from a fresh copy, and only it is timed.
+compact_best=""
+for _ in $(seq "$runs"); do
+    cp "$file" "$work/compact.tkr"
+    us=$(time_us "$tool" compact "$work/compact.tkr")
+    if [[ -z "$compact_best" || $us -lt $compact_best ]]; then compact_best=$us; fi
+done
+cp "$file" "$work/compact.tkr"
+printf '  %-50s %8s ms  peak %6d KiB\n' "compact FILE" "$(ms "$compact_best")" \
+    "$(peak_kib "$tool" compact "$work/compact.tkr")"
+if command -v sqlite3 >/dev/null; then
+    "$tool" list "$file" >"$work/entries.tsv"
+    sqlite3 "$work/entries.db" <<SQL
 CREATE TABLE entries(record INTEGER, name TEXT, surname TEXT, phone1 TEXT, phone2 TEXT, comments TEXT);
 .mode tabs
-.import $work/million.tsv entries
+.import $work/entries.tsv entries
 SQL
-query="SELECT count(*) FROM entries WHERE surname LIKE 'SM%'"
-echo "sqlite3 DB \"$query\"   $(best_of sqlite3 "$work/million.db" "$query")"
-echo "  (count: $(sqlite3 "$work/million.db" "$query"))"
-echo
-echo "telkaro-tool export FILE --format csv -o OUT  $(best_of "$tool" export "$file" --format csv -o "$work/out.csv")"
-echo "telkaro-tool export FILE --format vcard -o OUT $(best_of "$tool" export "$file" --format vcard -o "$work/out.vcf")"
-echo
-echo "cp FILE COPY                                  $(best_of cp "$file" "$work/copy.tkr")"
-echo "cp FILE COPY && sync COPY                     $(best_of sh -c "cp '$file' '$work/copy.tkr' && sync '$work/copy.tkr'")"
-echo "telkaro-tool compact FILE                     $(best_compaction)"
-echo
-# The same number of entries as records, none nameless, as CSV and vCard.
+    query="SELECT count(*) FROM entries WHERE surname LIKE 'SM%'"
+    measure "sqlite3 DB \"$query\"" sqlite3 "$work/entries.db" "$query"
+fi
+
+# The same number of entries as records, none nameless, as CSV and vCard; an
+# import appends, so each run starts from no file and only the import is timed.
 "$generate" "$records" "$work/named.tkr" 0
 "$tool" export "$work/named.tkr" --format csv -o "$work/in.csv"
 "$tool" export "$work/named.tkr" --format vcard -o "$work/in.vcf"
-echo "telkaro-tool import NEW --format csv IN       $(best_import csv "$work/in.csv")  ($records rows)"
-echo "telkaro-tool import NEW --format vcard IN     $(runs=3 best_import vcard "$work/in.vcf")  ($records cards)"
-echo
-"$generate" 10000 "$work/small.tkr"
-cp "$file" "$work/compact.tkr"
-echo "peak memory, compact of 10,000 records        $(peak_kib "$tool" compact "$work/small.tkr") KiB"
-echo "peak memory, compact of $records records    $(peak_kib "$tool" compact "$work/compact.tkr") KiB"
-echo "peak memory, export of $records records     $(peak_kib "$tool" export "$file" --format csv -o "$work/out.csv") KiB"
-echo "peak memory, search SM of $records records  $(peak_kib "$tool" search "$file" --by surname SM) KiB"
-rm -f "$work/imported.tkr"
-echo "peak memory, import of $records CSV rows     $(peak_kib "$tool" import "$work/imported.tkr" --format csv "$work/in.csv") KiB"
+for format in csv vcard; do
+    input="$work/in.csv"
+    [[ $format == vcard ]] && input="$work/in.vcf"
+    best=""
+    for _ in $(seq 3); do
+        rm -f "$work/imported.tkr"
+        us=$(time_us "$tool" import "$work/imported.tkr" --format "$format" "$input")
+        if [[ -z "$best" || $us -lt $best ]]; then best=$us; fi
+    done
+    rm -f "$work/imported.tkr"
+    printf '  %-50s %8s ms  peak %6d KiB\n' "import NEW --format $format IN ($records entries)" "$(ms "$best")" \
+        "$(peak_kib "$tool" import "$work/imported.tkr" --format "$format" "$input")"
+done

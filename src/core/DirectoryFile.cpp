@@ -191,6 +191,38 @@ void DirectoryFile::readChecked(EntryRecord &record)
     ++m_position;
 }
 
+const char *DirectoryFile::readRecords(qint64 count)
+{
+    if (failIfInjected(FileOp::Read) || !ensureOpen(io::code::NotOpen) || !writeOut())
+        return nullptr;
+    const qint64 offset = m_position * kRecordSize;
+    const qint64 wanted = count * kRecordSize;
+    m_readBuffer.resize(wanted);
+    m_readStart = offset;
+    qint64 got = 0;
+    while (got < wanted) {
+        const ssize_t n = host::pread(m_fd, m_readBuffer.data() + got, wanted - got, offset + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_readBuffer.clear();
+            failWithErrno();
+            return nullptr;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got < wanted) {
+        // Another program shortened the file since it was counted.
+        m_readBuffer.resize(got);
+        io::fail(io::code::ReadBeyondEnd);
+        return nullptr;
+    }
+    m_position += count;
+    return m_readBuffer.constData();
+}
+
 void DirectoryFile::write(const EntryRecord &record)
 {
     if (failIfInjected(FileOp::Write) || !ensureOpen(io::code::AccessDenied))

@@ -40,6 +40,10 @@ public:
     void createUnique();
     void seek(qint64 record);
     void read(EntryRecord &record);
+    // Reads the next `count` records in one go and returns their bytes in
+    // place, valid until the next operation; nullptr after a failure (fewer
+    // than `count` whole records left: "Read beyond end of file").
+    const char *readRecords(qint64 count);
     void write(const EntryRecord &record);
     qint64 recordCount(); // -1 when not open
     bool atEnd(); // true when not open

@@ -33,6 +33,12 @@ bool EntryRecord::isNameless() const
     return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
+bool EntryRecord::hasSameValues(const EntryRecord &other) const
+{
+    return std::all_of(
+        kAllFields.begin(), kAllFields.end(), [&](Field field) { return bytes(field) == other.bytes(field); });
+}
+
 EntryRecord EntryRecord::fromRaw(QByteArrayView bytes)
 {
     EntryRecord record;

@@ -24,11 +24,13 @@ public:
 
     // The stored value; a length byte above the capacity reads as the capacity.
     // Inline, since a search asks it of every record.
-    QByteArrayView bytes(Field field) const
+    QByteArrayView bytes(Field field) const { return bytesIn(m_bytes.data(), field); }
+    // The same, read in place from the kSize bytes of a record as the file holds them.
+    static QByteArrayView bytesIn(const char *raw, Field field)
     {
         const Layout layout = layoutOf(field);
-        const int length = static_cast<unsigned char>(m_bytes[layout.offset]);
-        return QByteArrayView(m_bytes.data() + layout.offset + 1, length < layout.capacity ? length : layout.capacity);
+        const int length = static_cast<unsigned char>(raw[layout.offset]);
+        return QByteArrayView(raw + layout.offset + 1, length < layout.capacity ? length : layout.capacity);
     }
     QString text(Field field) const;
 
@@ -48,6 +50,8 @@ public:
     static EntryRecord fromRaw(QByteArrayView bytes); // first kSize bytes, zero-padded
 
     bool operator==(const EntryRecord &other) const { return m_bytes == other.m_bytes; }
+    // The same five values, whatever lies after them (those bytes carry no meaning).
+    bool hasSameValues(const EntryRecord &other) const;
 
 private:
     struct Layout

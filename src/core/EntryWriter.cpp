@@ -7,7 +7,9 @@ namespace telkaro {
 namespace {
 
 // Reads the record the file now holds at the position and throws unless it
-// is the one the search read; a file grown shorter no longer holds it either.
+// holds the values the search read; a file grown shorter no longer holds them
+// either. The bytes after the values carry no meaning, and the found rows do
+// not keep them.
 void checkUnchanged(DirectoryFile &file, const RecordOnFile &over)
 {
     EntryRecord now;
@@ -17,7 +19,7 @@ void checkUnchanged(DirectoryFile &file, const RecordOnFile &over)
         io::fail(io::code::ChangedElsewhere);
     }
     io::report();
-    if (!(now == over.bytes))
+    if (!now.hasSameValues(over.bytes))
         throw io::IoError(io::code::ChangedElsewhere);
     file.seek(over.number);
     io::report();

@@ -7,7 +7,7 @@
 
 namespace telkaro {
 
-// A record as a search read it: where it lies and its bytes then.
+// A record as a search read it: where it lies and its values then.
 struct RecordOnFile
 {
     qint64 number = 0;
@@ -17,7 +17,7 @@ struct RecordOnFile
 // DONE's file work: writes the entry over the record `over` names, or appends
 // it when there is none, and returns the number it now has. Opening and
 // seeking form a tested group (io::GroupFailed); the check, the write and the
-// close are reported (io::IoError). When the record no longer holds the bytes
+// close are reported (io::IoError). When the record no longer holds the values
 // the search read (another program changed the file since), nothing is
 // written and io::code::ChangedElsewhere is reported; a write that fails
 // leaves the file as it was.

@@ -1,14 +1,17 @@
 #include "core/Search.h"
 
-#include "core/DirectoryFile.h"
 #include "platform/Cp1252.h"
 #include "platform/IoStatus.h"
 #include "platform/TextRules.h"
+
+#include <algorithm>
 
 namespace telkaro {
 namespace {
 
 constexpr int kSearchCapacity = 20;
+// About cat's read size: the run stays in the processor's cache while it is matched.
+constexpr qint64 kRunRecords = 1024;
 
 } // namespace
 
@@ -25,26 +28,35 @@ SearchRule::SearchRule(const QString &searchText, Field field)
     m_key = cp1252::encode(key);
 }
 
-std::vector<FoundEntry> searchFile(const QString &fileName, const SearchRule &rule)
+RecordScan::RecordScan(const QString &fileName)
+    : m_file(fileName)
 {
-    std::vector<FoundEntry> found;
-    DirectoryFile file(fileName);
-    file.openExisting();
-    const qint64 count = file.recordCount();
-    // Grown in one step when every record will be found, so a million matches
-    // are never copied while the list grows, nor held twice.
-    if (rule.matchesEveryRecord() && count > 0)
-        found.reserve(std::size_t(count));
-    EntryRecord record;
-    for (qint64 k = 0; k < count; ++k) {
-        file.seek(k);
-        file.read(record);
-        io::testGroup();
-        if (rule.matches(record))
-            found.push_back({k, record});
-    }
-    file.close();
+    m_file.openExisting();
+    m_count = std::max<qint64>(m_file.recordCount(), 0);
+}
+
+RecordRun RecordScan::next()
+{
+    const qint64 count = std::min(kRunRecords, m_count - m_next);
+    if (count <= 0)
+        return {};
+    const char *bytes = m_file.readRecords(count);
+    io::testGroup();
+    const RecordRun run{m_next, count, bytes};
+    m_next += count;
+    return run;
+}
+
+void RecordScan::finish()
+{
+    m_file.close();
     io::report();
+}
+
+FoundRecords searchFile(const QString &fileName, const SearchRule &rule)
+{
+    FoundRecords found;
+    scanMatches(fileName, rule, [&found](qint64 recordNumber, const char *raw) { found.append(recordNumber, raw); });
     return found;
 }
 

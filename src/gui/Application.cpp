@@ -50,7 +50,7 @@ public:
     QWidget *resultsWindow() override { return &m_results; }
     void setResultsCaption(const QString &caption) override { m_results.setWindowTitle(caption); }
     void beginSearch() override { m_results.beginSearch(); }
-    void showMatches(std::vector<FoundEntry> found) override { m_results.showMatches(std::move(found)); }
+    void showMatches(FoundRecords found) override { m_results.showMatches(std::move(found)); }
 
     QWidget *infoWindow() override { return &m_info; }
     void showReadMe() override { m_info.showReadMe(); }

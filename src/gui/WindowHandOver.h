@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/Search.h"
+#include "core/FoundRecords.h"
 
 #include <QString>
-#include <vector>
 
 class QWidget;
 
@@ -28,7 +27,7 @@ public:
     virtual QWidget *resultsWindow() = 0;
     virtual void setResultsCaption(const QString &caption) = 0;
     virtual void beginSearch() = 0;
-    virtual void showMatches(std::vector<FoundEntry> found) = 0;
+    virtual void showMatches(FoundRecords found) = 0;
 
     // The information window "Form3".
     virtual QWidget *infoWindow() = 0;

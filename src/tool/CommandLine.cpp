@@ -45,14 +45,6 @@ QString commandHelp(const ToolCommand &command)
     return text;
 }
 
-int usageError(Streams &streams, const QString &what, const QString &command)
-{
-    const QString hint = command.isEmpty() ? QStringLiteral("%1 --help").arg(kProgram)
-                                           : QStringLiteral("%1 %2 --help").arg(kProgram, command);
-    write(streams.err, QStringLiteral("%1: %2\nTry '%3'.\n").arg(kProgram, what, hint));
-    return WrongUsage;
-}
-
 const ToolOption *findOption(const ToolCommand &command, const QString &flag)
 {
     const auto found = std::find_if(command.options.begin(), command.options.end(), [&](const ToolOption &option) {
@@ -115,6 +107,14 @@ std::optional<QString> parse(const ToolCommand &command, QStringList words, Invo
 }
 
 } // namespace
+
+int usageError(Streams &streams, const QString &what, const QString &command)
+{
+    const QString hint = command.isEmpty() ? QStringLiteral("%1 --help").arg(kProgram)
+                                           : QStringLiteral("%1 %2 --help").arg(kProgram, command);
+    write(streams.err, QStringLiteral("%1: %2\nTry '%3'.\n").arg(kProgram, what, hint));
+    return WrongUsage;
+}
 
 int runCommandLine(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams)
 {

@@ -52,4 +52,8 @@ struct ToolCommand
 // errors to `err` with exit code 2.
 int runCommandLine(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams);
 
+// Tells a usage error of `command` (or of the tool, when empty) on `err`
+// with the hint to its help; returns the exit code 2.
+int usageError(Streams &streams, const QString &what, const QString &command);
+
 } // namespace telkaro::tool

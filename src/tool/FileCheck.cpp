@@ -11,10 +11,20 @@
 namespace telkaro::tool {
 namespace {
 
-bool isBlank(const EntryRecord &record)
+// Reading a run of records at a time, in place, keeps check (and the damage
+// check after list) as fast as the search.
+constexpr qint64 kRunRecords = 1024;
+
+bool isBlank(const char *raw)
 {
-    return std::all_of(kAllFields.begin(), kAllFields.end(),
-        [&](Field field) { return record.raw()[EntryRecord::offset(field)] == 0; });
+    return std::all_of(
+        kAllFields.begin(), kAllFields.end(), [&](Field field) { return raw[EntryRecord::offset(field)] == 0; });
+}
+
+bool isNameless(const char *raw)
+{
+    const QByteArrayView name = EntryRecord::bytesIn(raw, Field::Name);
+    return std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) <= 32; });
 }
 
 QString counted(qint64 count, const char *one, const char *many)
@@ -33,27 +43,37 @@ CheckReport checkDirectoryFile(const QString &fileName)
     report.records = file.recordCount();
     io::report();
     report.trailingBytes = QFileInfo(files::resolve(fileName)).size() - report.records * EntryRecord::kSize;
-    EntryRecord record;
-    for (qint64 k = 0; k < report.records; ++k) {
-        file.seek(k);
-        file.read(record);
+    for (qint64 first = 0; first < report.records; first += kRunRecords) {
+        const qint64 count = std::min(kRunRecords, report.records - first);
+        const char *run = file.readRecords(count);
         io::report();
-        if (record.isNameless())
-            ++report.nameless;
-        if (isBlank(record))
-            ++report.blank;
-        for (const Field field : kAllFields) {
-            const int length = static_cast<unsigned char>(record.raw()[EntryRecord::offset(field)]);
-            if (length <= EntryRecord::capacity(field))
-                continue;
-            if (report.overlong.size() < CheckReport::kListedOverlong)
-                report.overlong.append({k, field, length});
-            ++report.overlongCount;
-        }
+        for (qint64 i = 0; i < count; ++i)
+            report.tally(first + i, run + i * EntryRecord::kSize);
     }
     file.close();
     io::report();
     return report;
+}
+
+void CheckReport::tally(qint64 recordNumber, const char *raw)
+{
+    if (isNameless(raw))
+        ++nameless;
+    if (isBlank(raw))
+        ++blank;
+    tallyLengths(recordNumber, raw);
+}
+
+void CheckReport::tallyLengths(qint64 recordNumber, const char *raw)
+{
+    for (const Field field : kAllFields) {
+        const int length = static_cast<unsigned char>(raw[EntryRecord::offset(field)]);
+        if (length <= EntryRecord::capacity(field))
+            continue;
+        if (overlong.size() < kListedOverlong)
+            overlong.append({recordNumber, field, length});
+        ++overlongCount;
+    }
 }
 
 QStringList CheckReport::describe() const

@@ -32,6 +32,10 @@ struct CheckReport
     bool damaged() const { return trailingBytes > 0 || overlongCount > 0; }
     // One line per finding, the record count first.
     QStringList describe() const;
+    // Counts what one record (its bytes as the file holds them) adds to the report.
+    void tally(qint64 recordNumber, const char *raw);
+    // Only the lengths above their capacity, which is all a listing needs.
+    void tallyLengths(qint64 recordNumber, const char *raw);
 };
 
 // Reads every record of the file. Throws io::IoError when it cannot.

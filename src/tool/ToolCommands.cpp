@@ -10,9 +10,11 @@
 #include "tool/CsvFormat.h"
 #include "tool/DirectoryAppend.h"
 #include "tool/EntryImport.h"
-#include "tool/EntryListing.h"
 #include "tool/ExistingEntries.h"
 #include "tool/FileCheck.h"
+#include "tool/FoldedPrefixRule.h"
+#include "tool/ListingWriter.h"
+#include "tool/SameNumberRule.h"
 #include "tool/VCardFormat.h"
 
 #include <QFile>
@@ -74,51 +76,146 @@ void probe(const QString &fileName)
     io::report();
 }
 
-int printEntries(const Invocation &invocation, Streams &streams, const QString &prefix, Field field)
+struct EveryRecord
+{
+    bool matches(const char *) const { return true; }
+};
+
+// Entries as export writes them, CSV rows after the header or vCards.
+class ExportedEntries
+{
+public:
+    ExportedEntries(QIODevice &out, bool csv)
+        : m_out(out)
+        , m_csv(csv)
+        , m_text(csv ? CsvWriter::header() : QByteArray())
+    {}
+
+    void add(qint64, const char *raw)
+    {
+        const EntryRecord record = EntryRecord::fromRaw(QByteArrayView(raw, EntryRecord::kSize));
+        if (m_csv)
+            CsvWriter::appendRow(m_text, record);
+        else
+            VCardWriter::appendCard(m_text, record);
+        writeWhenFull(m_text, m_out);
+    }
+    void flush()
+    {
+        m_out.write(m_text);
+        m_text.clear();
+    }
+
+private:
+    QIODevice &m_out;
+    bool m_csv;
+    QByteArray m_text;
+};
+
+// Hands each record the rule matches to `sink` as the scan finds it and
+// returns how many. When a read fails partway, what was handed on stands
+// and the error follows.
+template <typename Rule, typename Sink>
+int writeMatches(const Invocation &invocation, Streams &streams, const Rule &rule, Sink &sink, qint64 &found)
 {
     const QString &fileName = invocation.arguments.at(0);
+    const auto add = [&](qint64 recordNumber, const char *raw) {
+        sink.add(recordNumber, raw);
+        ++found;
+    };
     try {
         probe(fileName);
-        QByteArray text;
-        for (const FoundEntry &found : searchFile(fileName, SearchRule(prefix, field))) {
-            appendListingLine(text, found.recordNumber, found.record);
-            writeWhenFull(text, streams.out);
-        }
-        streams.out.write(text);
+        scanMatches(fileName, rule, add);
     } catch (const io::IoError &error) {
+        sink.flush();
         return ioFailure(streams, fileName, error);
     }
+    sink.flush();
     return Done;
 }
 
+// Prints each record the rule matches as a line of 'list'.
+template <typename Rule> int printMatches(const Invocation &invocation, Streams &streams, const Rule &rule)
+{
+    ListingWriter lines(streams.out);
+    qint64 found = 0;
+    return writeMatches(invocation, streams, rule, lines, found);
+}
+
+// The lines of 'list', and the file's damage tallied from the same records.
+class CheckedListing
+{
+public:
+    explicit CheckedListing(QIODevice &out)
+        : m_lines(out)
+    {}
+
+    void add(qint64 recordNumber, const char *raw)
+    {
+        m_lines.add(recordNumber, raw);
+        m_report.tallyLengths(recordNumber, raw);
+        m_report.records = recordNumber + 1;
+    }
+    void flush() { m_lines.flush(); }
+    CheckReport &report() { return m_report; }
+
+private:
+    ListingWriter m_lines;
+    CheckReport m_report;
+};
+
 // A listing shows whole records only, so damage after them would go unseen:
 // it is told as check tells it.
-int reportDamage(const QString &fileName, Streams &streams)
+int reportDamage(const QString &fileName, CheckReport &report, Streams &streams)
 {
-    try {
-        const CheckReport report = checkDirectoryFile(fileName);
-        if (!report.damaged())
-            return Done;
-        for (const QString &line : report.describe()) {
-            if (line.startsWith(QLatin1String("damaged:")))
-                warn(streams, fileName, line);
-        }
-    } catch (const io::IoError &error) {
-        return ioFailure(streams, fileName, error);
+    report.trailingBytes = QFileInfo(files::resolve(fileName)).size() - report.records * EntryRecord::kSize;
+    if (!report.damaged())
+        return Done;
+    for (const QString &line : report.describe()) {
+        if (line.startsWith(QLatin1String("damaged:")))
+            warn(streams, fileName, line);
     }
     return failure(streams, fileName, QStringLiteral("the file is damaged"));
 }
 
 int runList(const Invocation &invocation, Streams &streams)
 {
-    const int listed = printEntries(invocation, streams, QString(), Field::Name);
-    return listed == Done ? reportDamage(invocation.arguments.at(0), streams) : listed;
+    CheckedListing listing(streams.out);
+    qint64 found = 0;
+    const int listed = writeMatches(invocation, streams, EveryRecord(), listing, found);
+    return listed == Done ? reportDamage(invocation.arguments.at(0), listing.report(), streams) : listed;
 }
 
 int runSearch(const Invocation &invocation, Streams &streams)
 {
     const Field field = invocation.option(QStringLiteral("by")) == QLatin1String("name") ? Field::Name : Field::Surname;
-    return printEntries(invocation, streams, invocation.arguments.at(1), field);
+    const QString &prefix = invocation.arguments.at(1);
+    if (invocation.options.contains(QStringLiteral("fold")))
+        return printMatches(invocation, streams, FoldedPrefixRule(prefix, field));
+    return printMatches(invocation, streams, SearchRule(prefix, field));
+}
+
+// Exit code 0 when an entry has the number, 1 when none has, so that a
+// caller-ID script can test it.
+int runWho(const Invocation &invocation, Streams &streams)
+{
+    const SameNumberRule rule(invocation.arguments.at(1));
+    if (!rule.isUsable()) {
+        return usageError(streams,
+            QStringLiteral("NUMBER must have at least %1 digits").arg(SameNumberRule::kLeastDigits),
+            QStringLiteral("who"));
+    }
+    const QString format = invocation.option(QStringLiteral("format"));
+    qint64 found = 0;
+    int exitCode = Done;
+    if (format.isEmpty()) {
+        ListingWriter lines(streams.out);
+        exitCode = writeMatches(invocation, streams, rule, lines, found);
+    } else {
+        ExportedEntries entries(streams.out, format == QLatin1String("csv"));
+        exitCode = writeMatches(invocation, streams, rule, entries, found);
+    }
+    return exitCode == Done && found == 0 ? Failed : exitCode;
 }
 
 int runCheck(const Invocation &invocation, Streams &streams)
@@ -225,12 +322,10 @@ ImportOptions importOptions(const Invocation &invocation)
 
 void printDryRun(const ImportPlan &plan, qint64 firstNumber, Streams &streams)
 {
-    QByteArray text;
-    for (std::size_t i = 0; i < plan.records.size(); ++i) {
-        appendListingLine(text, firstNumber + qint64(i), plan.records[i]);
-        writeWhenFull(text, streams.out);
-    }
-    streams.out.write(text);
+    ListingWriter lines(streams.out);
+    for (std::size_t i = 0; i < plan.records.size(); ++i)
+        lines.add(firstNumber + qint64(i), plan.records[i].raw());
+    lines.flush();
 }
 
 QString importSummary(const QString &fileName, const ImportPlan &plan, bool dryRun)
@@ -298,6 +393,15 @@ ToolOption formatOption()
         true};
 }
 
+// For scripts: who writes its entries as export would.
+ToolOption whoFormatOption()
+{
+    ToolOption option = formatOption();
+    option.required = false;
+    option.help = QStringLiteral("write the entries as export does instead of as lines:\n      ") + option.help;
+    return option;
+}
+
 } // namespace
 
 QList<ToolCommand> toolCommands()
@@ -307,16 +411,34 @@ QList<ToolCommand> toolCommands()
         {QStringLiteral("list"), QStringLiteral("FILE"), {file},
             QStringLiteral("Shows every record of FILE with its record number."),
             QStringLiteral("Each line holds the record number and NAME, SURNAME, PHONE1, PHONE2 and COMMENTS,\n"
-                           "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too."),
+                           "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too.\n"
+                           "Each line is printed as its record is read. If a read fails partway, the lines\n"
+                           "printed stand, the error follows on standard error and the exit code is 1."),
             {}, runList},
-        {QStringLiteral("search"), QStringLiteral("FILE [--by name|surname] PREFIX"), {file, QStringLiteral("PREFIX")},
+        {QStringLiteral("search"), QStringLiteral("FILE [--by name|surname] [--fold] PREFIX"),
+            {file, QStringLiteral("PREFIX")},
             QStringLiteral("Shows the records whose surname (or name) starts with PREFIX."),
             QStringLiteral("Matches as the program's letter-grid search does: blanks around PREFIX are dropped,\n"
                            "the letters a-z match either case, and only the first characters of the field count.\n"
-                           "An empty PREFIX matches every record. The lines look as those of 'list'."),
+                           "An empty PREFIX matches every record. The lines look as those of 'list', and as\n"
+                           "there, if a read fails partway, the lines printed stand, the error follows on\n"
+                           "standard error and the exit code is 1."),
             {{QStringLiteral("by"), {}, {QStringLiteral("name"), QStringLiteral("surname")}, QStringLiteral("FIELD"),
-                QStringLiteral("the field to compare (default: surname)")}},
+                 QStringLiteral("the field to compare (default: surname)")},
+                {QStringLiteral("fold"), {}, {}, {},
+                    QStringLiteral("compare every letter without its case and its accents (e = é, o = Ø, ss = ß,\n"
+                                   "      ae = Æ), not only a-z without case; still the first characters")}},
             runSearch},
+        {QStringLiteral("who"), QStringLiteral("FILE NUMBER [--format csv|vcard]"), {file, QStringLiteral("NUMBER")},
+            QStringLiteral("Shows the entries whose PHONE1 or PHONE2 is the telephone number NUMBER."),
+            QStringLiteral("Numbers are compared on their digits only; blanks, dashes, dots, slashes, brackets\n"
+                           "and every other character are ignored. Two numbers are the same when the digits of\n"
+                           "one end with those of the other and the shorter has at least 6 digits, so\n"
+                           "'+45 33 12 34 56', '0045 33123456' and '33-12-34-56' find each other. Nameless\n"
+                           "records (deleted entries) are left out. The lines look as those of 'list'.\n"
+                           "Exits with 0 when an entry has the number, with 1 when none has (or on a\n"
+                           "failure, told on standard error), with 2 on wrong usage."),
+            {whoFormatOption()}, runWho},
         {QStringLiteral("check"), QStringLiteral("FILE"), {file}, QStringLiteral("Tells what is unusual about FILE."),
             QStringLiteral("Reports the record count, a partial record at the end, length bytes above a field's\n"
                            "capacity, and the nameless and blank records. Exits with 1 when the file is damaged\n"

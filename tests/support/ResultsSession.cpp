@@ -28,7 +28,7 @@ void ResultsSession::searchAll()
     results().showMatches(searchFile(main().currentFile(), SearchRule(QString(), Field::Surname)));
 }
 
-void ResultsSession::show(std::vector<FoundEntry> found)
+void ResultsSession::show(FoundRecords found)
 {
     results().beginSearch();
     results().showMatches(std::move(found));

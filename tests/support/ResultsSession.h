@@ -46,7 +46,7 @@ public:
     // START SEARCH as the main window runs it, with the empty search string.
     void searchAll();
     // The search's two calls on the window with entries found elsewhere.
-    void show(std::vector<FoundEntry> found);
+    void show(FoundRecords found);
 
 private:
     // Checks every change of the grid's model against the rules views rely on.

@@ -155,7 +155,7 @@ void TestTool::helpForEachCommand_data()
     QTest::newRow("list") << QStringList{QStringLiteral("list"), QStringLiteral("--help")}
                           << QStringLiteral("list FILE");
     QTest::newRow("search") << QStringList{QStringLiteral("search"), QStringLiteral("-h")}
-                            << QStringLiteral("search FILE [--by name|surname] PREFIX");
+                            << QStringLiteral("search FILE [--by name|surname] [--fold] PREFIX");
     QTest::newRow("check") << QStringList{QStringLiteral("check"), QStringLiteral("--help")}
                            << QStringLiteral("check FILE");
     QTest::newRow("compact") << QStringList{QStringLiteral("compact"), QStringLiteral("--help")}

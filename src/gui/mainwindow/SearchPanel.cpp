@@ -68,7 +68,7 @@ void SearchPanel::startSearch()
     WindowHandOver &windows = m_window.windows();
     windows.beginSearch();
     const SearchRule rule(m_searchEdit->text(), chosenField());
-    std::vector<FoundEntry> found;
+    FoundRecords found;
     // The caption names the file at this moment; a search that stops on a failure keeps the search string.
     if (!commands::run(&m_window, [&] { found = searchFile(m_window.currentFile(), rule); }))
         return;

@@ -1,5 +1,7 @@
 #include "gui/results/ResultModel.h"
 
+#include "platform/Cp1252.h"
+
 namespace telkaro {
 
 const RowTexts &ResultModel::headings()
@@ -9,7 +11,7 @@ const RowTexts &ResultModel::headings()
     return texts;
 }
 
-void ResultModel::setMatches(std::vector<FoundEntry> found)
+void ResultModel::setMatches(FoundRecords found)
 {
     beginResetModel();
     m_found = std::move(found);
@@ -31,7 +33,7 @@ QString ResultModel::text(int row, int column) const
     if (const auto written = m_written.find(row); written != m_written.end())
         return written->second[column];
     if (row < matchCount())
-        return m_found[row].record.text(kAllFields[column]);
+        return cp1252::decode(m_found.bytes(row, kAllFields[column]));
     return {};
 }
 
@@ -47,11 +49,11 @@ std::optional<RecordOnFile> ResultModel::recordOnFile(int row) const
     if (const auto written = m_writtenRecords.find(row); written != m_writtenRecords.end())
         return written->second;
     if (row < matchCount())
-        return RecordOnFile{m_found[row].recordNumber, m_found[row].record};
+        return RecordOnFile{m_found.recordNumber(row), m_found.record(row)};
     return std::nullopt;
 }
 
-EntryRecord ResultModel::record(int row) const { return row < matchCount() ? m_found[row].record : EntryRecord(); }
+EntryRecord ResultModel::record(int row) const { return row < matchCount() ? m_found.record(row) : EntryRecord(); }
 
 void ResultModel::setWritten(int row, const RowTexts &texts, const RecordOnFile &written)
 {

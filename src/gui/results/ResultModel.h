@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/EntryWriter.h"
-#include "core/Search.h"
+#include "core/FoundRecords.h"
 
 #include <QAbstractTableModel>
 #include <array>
 #include <optional>
 #include <unordered_map>
-#include <vector>
 
 namespace telkaro {
 
@@ -15,9 +14,9 @@ using RowTexts = std::array<QString, 5>; // NAME, SURNAME, PHONE1, PHONE2, COMME
 
 // The result grid's rows: one per found record, then the add row. The heading
 // row is the view's header, so model row r is grid row r + 1. Texts are made
-// from the stored records when a row is drawn, never kept per cell, so a
-// million matches cost their records and nothing more; only rows the entry
-// editor wrote keep their texts, uncut.
+// from the packed records when a row is drawn, never kept per cell, so a
+// million matches cost their values' bytes and nothing more; only rows the
+// entry editor wrote keep their texts, uncut.
 class ResultModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,7 +29,7 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setMatches(std::vector<FoundEntry> found);
+    void setMatches(FoundRecords found);
 
     int matchCount() const { return int(m_found.size()); }
     int addRow() const { return matchCount(); }
@@ -55,7 +54,7 @@ public:
 private:
     QString text(int row, int column) const;
 
-    std::vector<FoundEntry> m_found;
+    FoundRecords m_found;
     std::unordered_map<int, RowTexts> m_written;
     std::unordered_map<int, RecordOnFile> m_writtenRecords;
 };

@@ -140,7 +140,7 @@ void ResultsWindow::beginSearch()
     m_views.apply(ViewCommand::SearchStart);
 }
 
-void ResultsWindow::showMatches(std::vector<FoundEntry> found)
+void ResultsWindow::showMatches(FoundRecords found)
 {
     m_model->setMatches(std::move(found));
     m_views.apply(ViewCommand::SearchEnd);

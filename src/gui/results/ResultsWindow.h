@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/Search.h"
+#include "core/FoundRecords.h"
 #include "gui/results/ResultsViews.h"
 
 #include <QWidget>
 #include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -36,7 +35,7 @@ public:
     // hidden and only the heading row, the window shown (its activation hides
     // the main window); then the matches, the add row, the grid and PRINT.
     void beginSearch();
-    void showMatches(std::vector<FoundEntry> found);
+    void showMatches(FoundRecords found);
 
     // Where PRINT sends its page; the system's default printer unless replaced.
     void setPrinter(std::unique_ptr<PagePrinter> printer);

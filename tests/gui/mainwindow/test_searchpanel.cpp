@@ -1,4 +1,5 @@
 #include "gui/mainwindow/Visibility.h"
+#include "gui/results/ResultModel.h"
 #include "support/RecordFixture.h"
 #include "support/StartedProgram.h"
 
@@ -102,6 +103,7 @@ private slots:
     void searchThatRunsToItsEndEmptiesTheSearchStringOnly();
     void searchOnAMissingFileStopsWithTheErrorBox();
     void searchReadsTheCaptionAtThatMoment();
+    void foundRowsStayAsFoundWhenTheFileIsRewritten();
 };
 
 void TestSearchPanel::letterGridHoldsTheAlphabet()
@@ -342,6 +344,29 @@ void TestSearchPanel::searchReadsTheCaptionAtThatMoment()
     QVERIFY(fixture.program.driver.click(QStringLiteral("Button6")));
     int addRows = 0;
     QCOMPARE(fixture.foundSurnames(addRows), QStringList{QStringLiteral("SMALL")});
+}
+
+void TestSearchPanel::foundRowsStayAsFoundWhenTheFileIsRewritten()
+{
+    SearchFixture fixture;
+    QVERIFY(fixture.open(kFriends));
+    fixture.type(QStringLiteral("SM"));
+    QVERIFY(fixture.program.driver.click(QStringLiteral("Button6")));
+    auto *results = fixture.program.app.resultsWindow().findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    const QImage before = results->grab().toImage();
+
+    // Another program writes other entries into the file, shorter than it was.
+    writeDirectoryFile(QStringLiteral("FRIENDS.tkr"), {entry("XAVER", "XYLO", "1", "2", "3")});
+
+    const QImage after = results->grab().toImage(); // every shown row drawn again from the model
+    QCOMPARE(after, before);
+    int addRows = 0;
+    QCOMPARE(fixture.foundSurnames(addRows),
+        (QStringList{QStringLiteral("SMITH"), QStringLiteral("smith"), QStringLiteral("SM"), QStringLiteral("SMYTH")}));
+    QCOMPARE(addRows, 1);
+    const QAbstractItemModel *model = results->model();
+    QCOMPARE(model->index(3, 0).data().toString(), QStringLiteral("DORA"));
+    QCOMPARE(model->index(3, 0).data(ResultModel::RecordNumberRole).toLongLong(), 3);
 }
 
 QTEST_MAIN(TestSearchPanel)

@@ -158,7 +158,7 @@ void TestEntryEditing::doneOnTheAddRowAppendsAndTheRowKeepsTheNewNumber()
 
 void TestEntryEditing::doneOverwritesExactlyItsRecord()
 {
-    // Left-overs after each value belong to the records; none of them may change.
+    // Left-overs after the values belong to the records; those of the others may not change.
     QList<EntryRecord> records = threeEntries();
     for (EntryRecord &record : records) {
         record.setText(Field::Comments, QString(50, QLatin1Char('#')));
@@ -171,7 +171,11 @@ void TestEntryEditing::doneOverwritesExactlyItsRecord()
     editRow(session, 2, texts);
 
     QByteArray expected = before;
-    const EntryRecord second = edited(records[1], texts);
+    // The row holds the values it was found with, not the bytes after them, so the record is written from those.
+    EntryRecord found;
+    for (const Field field : kAllFields)
+        found.setBytes(field, records[1].bytes(field));
+    const EntryRecord second = edited(found, texts);
     expected.replace(135, 135, QByteArray(second.raw(), EntryRecord::kSize));
     QCOMPARE(session.dir().readFile(ResultsSession::kFile), expected);
     QCOMPARE(session.gridRow(2), texts);

@@ -307,9 +307,9 @@ void TestResultPrint::longListGoesOnToASecondPage()
     if (!havePdfToText())
         QSKIP("pdftotext (poppler-utils) is not installed");
     constexpr int kEntries = 80;
-    std::vector<FoundEntry> found;
+    FoundRecords found;
     for (int i = 1; i <= kEntries; ++i)
-        found.push_back({i - 1, entry(QStringLiteral("N%1").arg(i))});
+        found.append(i - 1, entry(QStringLiteral("N%1").arg(i)).raw());
     ResultsSession session;
     const QString pdf = session.dir().filePath(QStringLiteral("long.pdf"));
     session.results().setPrinter(std::make_unique<PdfPrinter>(pdf));

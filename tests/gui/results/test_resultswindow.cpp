@@ -312,7 +312,9 @@ void TestResultsWindow::recordNumbersStayWhole()
 {
     QFETCH(qint64, number);
     ResultsSession session;
-    session.show({{number, entry("FAR", "AWAY")}});
+    FoundRecords found;
+    found.append(number, entry("FAR", "AWAY").raw());
+    session.show(std::move(found));
     QCOMPARE(session.recordNumber(1), std::optional<qint64>(number));
     QCOMPARE(session.gridRow(1), QStringList({"FAR", "AWAY", "", "", ""}));
 }

@@ -3,6 +3,7 @@
 #include "BenchFiles.h"
 
 #include "core/EntryRecord.h"
+#include "core/FoundRecords.h"
 #include "gui/Application.h"
 #include "gui/results/ResultsWindow.h"
 #include "text/Rtf.h"
@@ -144,7 +145,9 @@ void showInViewer(benchmark::State &state)
     anna.setText(Field::Surname, QStringLiteral("BERG"));
     ResultsWindow window;
     window.beginSearch();
-    window.showMatches({FoundEntry{0, anna}});
+    FoundRecords found;
+    found.append(0, anna.raw());
+    window.showMatches(std::move(found));
     QCoreApplication::processEvents();
     auto *grid = window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
     auto *viewer = window.findChild<QTextEdit *>(QStringLiteral("RichEdit1"));

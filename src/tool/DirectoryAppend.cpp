@@ -8,6 +8,22 @@
 #include <QFileInfo>
 
 namespace telkaro::tool {
+namespace {
+
+// Puts the rewrite in the file's place: over the old file, which `current`
+// holds open, or as a new file when there was none.
+void putInPlace(DirectoryFileRewrite &rewrite, DirectoryFile &current)
+{
+    if (!current.isOpen()) {
+        rewrite.commitAsNewFile();
+        return;
+    }
+    current.close();
+    io::report();
+    rewrite.commit();
+}
+
+} // namespace
 
 void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecord> &records)
 {
@@ -33,13 +49,18 @@ void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecor
     }
     for (const EntryRecord &added : records)
         rewrite.append(added);
-    if (!exists) {
-        rewrite.commitAsNewFile();
-        return;
-    }
-    current.close();
+    putInPlace(rewrite, current);
+}
+
+void replaceDirectoryFile(DirectoryFile &current, const std::vector<EntryRecord> &records)
+{
+    DirectoryFileRewrite rewrite(current.name());
     io::report();
-    rewrite.commit();
+    if (current.isOpen())
+        rewrite.holdLockOf(current);
+    for (const EntryRecord &record : records)
+        rewrite.append(record);
+    putInPlace(rewrite, current);
 }
 
 } // namespace telkaro::tool

@@ -15,6 +15,7 @@
 #include "tool/FoldedPrefixRule.h"
 #include "tool/ListingWriter.h"
 #include "tool/SameNumberRule.h"
+#include "tool/SyncCommand.h"
 #include "tool/VCardFormat.h"
 
 #include <QFile>
@@ -483,6 +484,7 @@ QList<ToolCommand> toolCommands()
                 {QStringLiteral("dry-run"), {}, {}, {},
                     QStringLiteral("show the records that would be appended and every report; write nothing")}},
             runImport},
+        syncCommand(),
     };
 }
 

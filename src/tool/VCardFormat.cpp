@@ -76,6 +76,10 @@ QByteArray trimmedBlanks(QByteArrayView value)
 
 } // namespace
 
+bool appendVCardText(QByteArray &out, QByteArrayView cp1252Value) { return appendEscaped(out, cp1252Value); }
+
+void appendFoldedLine(QByteArray &out, QByteArrayView line) { appendFolded(out, line); }
+
 QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
 {
     QList<Field> replaced;

@@ -34,4 +34,11 @@ public:
     static ReadResult read(const QByteArray &content);
 };
 
+// The writer's pieces, for changing one property of a card someone else wrote.
+// Appends a Windows-1252 value as escaped UTF-8 text; returns true when a
+// control character had to be written as a blank.
+bool appendVCardText(QByteArray &out, QByteArrayView cp1252Value);
+// Appends a content line folded at 75 octets, with its CRLF.
+void appendFoldedLine(QByteArray &out, QByteArrayView line);
+
 } // namespace telkaro::tool

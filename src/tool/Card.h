@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace telkaro::tool {
+
+// One property of a card: the bytes it was read from, and what a reader
+// needs to know of it.
+struct CardProperty
+{
+    QByteArray raw; // its physical lines, folds and line ends included
+    QByteArray head; // unfolded, up to the colon: group, name and parameters
+    QString name; // upper case, without its group
+    QStringList types; // TYPE values and bare parameters, lower case
+    QString valueKind; // the VALUE parameter, lower case
+    QString value; // unfolded and still escaped
+};
+
+// A vCard as its file holds it: its properties in order, each kept as the
+// bytes it was read from, so that whatever this program does not understand
+// (EMAIL, PHOTO, groups, parameters, extensions) goes back byte for byte.
+class Card
+{
+public:
+    // One vCard 3.0 or 4.0 in UTF-8; nothing and `error` set otherwise.
+    static std::optional<Card> parse(const QByteArray &content, QString &error);
+
+    QByteArray bytes() const;
+    const QList<CardProperty> &properties() const { return m_properties; }
+    int indexOf(const QString &name) const; // the first property of that name, or -1
+    QString uid() const;
+
+    // A property made anew from its head and escaped value, folded.
+    static CardProperty property(const QByteArray &head, const QByteArray &value);
+    void replace(int index, const CardProperty &property);
+    void remove(int index);
+    void insertBeforeEnd(const CardProperty &property);
+
+private:
+    QList<CardProperty> m_properties; // BEGIN and END included
+};
+
+} // namespace telkaro::tool

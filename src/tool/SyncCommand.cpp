@@ -1,0 +1,190 @@
+#include "tool/SyncCommand.h"
+
+#include "core/DirectoryFile.h"
+#include "platform/FileNames.h"
+#include "platform/IoStatus.h"
+#include "tool/DirectoryAppend.h"
+#include "tool/SyncPlan.h"
+#include "tool/SyncState.h"
+#include "tool/VdirFolder.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <QUuid>
+
+namespace telkaro::tool {
+namespace {
+
+// A failure that stops the sync, with the file it concerns.
+struct SyncStopped
+{
+    QString file;
+    QString why;
+};
+
+void say(QIODevice &device, const QString &line) { device.write((line + QLatin1Char('\n')).toUtf8()); }
+
+QString stateFile(const VdirFolder &folder) { return folder.stateFolder() + QStringLiteral("/state"); }
+
+void check(int code, const QString &file, const QString &after = {})
+{
+    if (code)
+        throw SyncStopped{file, io::errorText(code) + after};
+}
+
+// The whole records of the file; a file whose length is no multiple of a
+// record is left alone, since rewriting it would drop its tail.
+std::vector<EntryRecord> readRecords(DirectoryFile &file)
+{
+    const qint64 bytes = QFileInfo(files::resolve(file.name())).size();
+    if (bytes % DirectoryFile::kRecordSize != 0)
+        throw SyncStopped{file.name(), QStringLiteral("a partial record at the end (see 'telkaro-tool check')")};
+    file.openExisting();
+    io::report();
+    const qint64 count = file.recordCount();
+    io::report();
+    std::vector<EntryRecord> records(std::size_t(count < 0 ? 0 : count));
+    for (EntryRecord &record : records) {
+        file.read(record);
+        io::report();
+    }
+    return records;
+}
+
+std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &state)
+{
+    QHash<QString, CardStamp> known;
+    for (const SyncPair &pair : state.pairs)
+        known.insert(pair.card, pair.stamp);
+    std::vector<CardInput> cards;
+    for (const CardFile &file : folder.cards()) {
+        CardInput card{file, false, {}};
+        const auto found = known.constFind(file.name);
+        card.unchanged = found != known.constEnd() && *found == file.stamp;
+        if (!card.unchanged)
+            check(folder.read(file.name, card.bytes), folder.path() + QLatin1Char('/') + file.name);
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+// Cards first, then the directory file, then the state: a sync stopped at
+// any point leaves changes that the next one recognises as done (a card and
+// an entry with equal values are one contact), so nothing is made twice.
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
+{
+    const QString vdir = folder.path() + QLatin1Char('/');
+    for (const CardWrite &write : plan.cardWrites)
+        check(folder.write(write.name, write.bytes, plan.state.pairs[write.pair].stamp), vdir + write.name);
+    for (const auto &[name, bytes] : plan.trashCopies)
+        check(folder.copyToTrash(name, bytes), folder.trashFolder());
+    for (const QString &name : plan.trashMoves)
+        check(folder.moveToTrash(name), vdir + name);
+    if (plan.fileChanged)
+        replaceDirectoryFile(current, plan.records);
+    check(plan.state.save(stateFile(folder)), stateFile(folder));
+}
+
+QString summary(const QString &fileName, const SyncCounts &counts, bool dryRun)
+{
+    return QStringLiteral("%1: cards %2 added, %3 changed, %4 to the trash; entries %5 added, %6 changed, %7 blanked; "
+                          "%8 conflicts%9")
+        .arg(fileName)
+        .arg(counts.cardsAdded)
+        .arg(counts.cardsChanged)
+        .arg(counts.cardsTrashed)
+        .arg(counts.entriesAdded)
+        .arg(counts.entriesChanged)
+        .arg(counts.entriesBlanked)
+        .arg(counts.conflicts)
+        .arg(dryRun ? QStringLiteral(" (dry run: nothing was changed)") : QString());
+}
+
+SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists)
+{
+    SyncState state;
+    QString error;
+    check(SyncState::load(stateFile(folder), state, error), stateFile(folder));
+    if (!error.isEmpty())
+        throw SyncStopped{stateFile(folder), error};
+    if (!state.directoryFile.isEmpty() && state.directoryFile != directoryFile)
+        throw SyncStopped{folder.path(),
+            QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
+                .arg(state.directoryFile, folder.stateFolder())};
+    const bool hadEntries = std::any_of(
+        state.pairs.begin(), state.pairs.end(), [](const SyncPair &pair) { return pair.recordNumber >= 0; });
+    if (!fileExists && hadEntries)
+        throw SyncStopped{directoryFile,
+            io::errorText(io::code::FileNotFound)
+                + QStringLiteral(" (its entries were synced before; nothing was changed)")};
+    return state;
+}
+
+int sync(const QString &fileName, const QString &vdir, bool dryRun, Streams &streams)
+{
+    const VdirFolder folder(vdir);
+    if (!dryRun)
+        check(folder.prepare(), vdir);
+    std::optional<VdirFolder::Lock> lock;
+    if (!dryRun || QFileInfo(folder.stateFolder()).isDir()) {
+        lock.emplace(folder);
+        check(lock->code(), folder.stateFolder(), QStringLiteral(" (another sync is running)"));
+    }
+    const bool fileExists = QFileInfo(files::resolve(fileName)).isFile();
+    DirectoryFile current(fileName);
+    std::vector<EntryRecord> records;
+    if (fileExists)
+        records = readRecords(current);
+    const SyncState state = loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists);
+    SyncPlan plan = planSync(
+        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+    plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
+    for (const QString &line : plan.lines)
+        say(streams.out, line);
+    for (const QString &note : plan.notes)
+        say(streams.err, QStringLiteral("telkaro-tool: %1/%2").arg(vdir, note));
+    const bool stateChanged = plan.state.serialized() != state.serialized();
+    if (!dryRun && (plan.changesAnything() || stateChanged || !fileExists)) {
+        if (!fileExists)
+            plan.fileChanged = true;
+        apply(plan, folder, current);
+    }
+    say(streams.out, summary(fileName, plan.counts, dryRun));
+    return Done;
+}
+
+int runSync(const Invocation &invocation, Streams &streams)
+{
+    const QString &fileName = invocation.arguments.at(0);
+    try {
+        return sync(
+            fileName, invocation.arguments.at(1), invocation.options.contains(QStringLiteral("dry-run")), streams);
+    } catch (const io::IoError &error) {
+        say(streams.err, QStringLiteral("telkaro-tool: %1: %2").arg(fileName, io::errorText(error.code())));
+    } catch (const SyncStopped &stopped) {
+        say(streams.err, QStringLiteral("telkaro-tool: %1: %2").arg(stopped.file, stopped.why));
+    }
+    return Failed;
+}
+
+} // namespace
+
+ToolCommand syncCommand()
+{
+    return {QStringLiteral("sync"), QStringLiteral("FILE VDIR [--dry-run]"),
+        {QStringLiteral("FILE"), QStringLiteral("VDIR")},
+        QStringLiteral("Keeps FILE in step with VDIR, a folder of vCards (one contact a file)."),
+        QStringLiteral(
+            "Each named entry has a card VDIR/UID.vcf and each card an entry; both are created when missing.\n"
+            "A change on one side since the last sync goes to the other; a change on both sides keeps\n"
+            "both (the card's values become a second entry). A card keeps every property an entry cannot\n"
+            "hold: only N, FN, the TELs the entry took and NOTE change. An entry deleted (blanked, or\n"
+            "dropped by the compaction) sends its card to VDIR/.telkaro/trash; a card deleted blanks its\n"
+            "entry, after a copy went to the trash. Lines: '+' added, '~' changed, '-' deleted,\n"
+            "'!' conflict or a card that cannot be read. FILE is replaced in one rename under its lock;\n"
+            "cards are written beside and renamed; the state lives in VDIR/.telkaro."),
+        {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")}},
+        runSync};
+}
+
+} // namespace telkaro::tool

@@ -1,0 +1,140 @@
+#include "tool/VdirFolder.h"
+
+#include "platform/IoStatus.h"
+#include "platform/SafeSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace telkaro::tool {
+namespace {
+
+CardStamp stampOf(const struct stat &st)
+{
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_ino)};
+}
+
+bool isCardName(const char *name)
+{
+    const std::size_t length = std::strlen(name);
+    if (name[0] == '.' || length <= 4 || std::strcmp(name + length - 4, ".vcf") != 0)
+        return false;
+    for (const char *c = name; *c; ++c) {
+        if (static_cast<unsigned char>(*c) < 32)
+            return false; // the state keeps names one a line
+    }
+    return true;
+}
+
+int makeFolder(const QString &path) { return QDir().mkpath(path) ? 0 : io::code::AccessDenied; }
+
+} // namespace
+
+VdirFolder::VdirFolder(const QString &path)
+    : m_path(path)
+{}
+
+QString VdirFolder::stateFolder() const { return m_path + QStringLiteral("/.telkaro"); }
+
+QString VdirFolder::trashFolder() const { return stateFolder() + QStringLiteral("/trash"); }
+
+bool VdirFolder::exists() const { return QDir(m_path).exists(); }
+
+int VdirFolder::prepare() const
+{
+    for (const QString &folder : {m_path, stateFolder(), trashFolder()}) {
+        if (const int code = makeFolder(folder))
+            return code;
+    }
+    return 0;
+}
+
+std::vector<CardFile> VdirFolder::cards() const
+{
+    std::vector<CardFile> found;
+    const QByteArray folder = QFile::encodeName(m_path);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return found;
+    const int fd = ::dirfd(dir);
+    while (const struct dirent *entry = ::readdir(dir)) {
+        struct stat st
+        {
+        };
+        if (!isCardName(entry->d_name) || ::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        found.push_back({QFile::decodeName(entry->d_name), stampOf(st)});
+    }
+    ::closedir(dir);
+    return found;
+}
+
+int VdirFolder::read(const QString &name, QByteArray &content) const
+{
+    return files::readAll(m_path + QLatin1Char('/') + name, content);
+}
+
+int VdirFolder::write(const QString &name, const QByteArray &content, CardStamp &stamp) const
+{
+    const QString target = m_path + QLatin1Char('/') + name;
+    if (const int code = files::saveAtomically(target, content))
+        return code;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(target).constData(), &st) != 0)
+        return io::codeForErrno(errno);
+    stamp = stampOf(st);
+    return 0;
+}
+
+QString VdirFolder::freeTrashName(const QString &name) const
+{
+    QString candidate = name;
+    for (int n = 2; QFile::exists(trashFolder() + QLatin1Char('/') + candidate); ++n)
+        candidate = name.chopped(4) + QStringLiteral("-%1.vcf").arg(n);
+    return candidate;
+}
+
+int VdirFolder::moveToTrash(const QString &name) const
+{
+    const QByteArray from = QFile::encodeName(m_path + QLatin1Char('/') + name);
+    const QByteArray to = QFile::encodeName(trashFolder() + QLatin1Char('/') + freeTrashName(name));
+    if (std::rename(from.constData(), to.constData()) != 0)
+        return errno == ENOENT ? 0 : io::codeForErrno(errno);
+    return 0;
+}
+
+int VdirFolder::copyToTrash(const QString &name, const QByteArray &content) const
+{
+    QByteArray there;
+    if (files::readAll(trashFolder() + QLatin1Char('/') + name, there) == 0 && there == content)
+        return 0;
+    return files::saveAtomically(trashFolder() + QLatin1Char('/') + freeTrashName(name), content);
+}
+
+VdirFolder::Lock::Lock(const VdirFolder &folder)
+{
+    const QByteArray path = QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock"));
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        m_code = io::codeForErrno(errno);
+    else if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        m_code = io::code::AccessDenied;
+}
+
+VdirFolder::Lock::~Lock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+} // namespace telkaro::tool

@@ -74,8 +74,13 @@ std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &st
 void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
+    std::vector<std::pair<QString, QByteArray>> cards;
     for (const CardWrite &write : plan.cardWrites)
-        check(folder.write(write.name, write.bytes, plan.state.pairs[write.pair].stamp), vdir + write.name);
+        cards.emplace_back(write.name, write.bytes);
+    std::vector<CardStamp> stamps;
+    check(folder.write(cards, stamps), folder.path());
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        plan.state.pairs[plan.cardWrites[i].pair].stamp = stamps[i];
     for (const auto &[name, bytes] : plan.trashCopies)
         check(folder.copyToTrash(name, bytes), folder.trashFolder());
     for (const QString &name : plan.trashMoves)

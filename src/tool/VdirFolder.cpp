@@ -1,5 +1,6 @@
 #include "tool/VdirFolder.h"
 
+#include "platform/Faults.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
 
@@ -33,6 +34,88 @@ bool isCardName(const char *name)
     }
     return true;
 }
+
+int errnoCode() { return io::codeForErrno(errno); }
+
+mode_t fileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+int writeWhole(int fd, const QByteArray &content)
+{
+    qint64 done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, std::size_t(content.size() - done));
+        if (n <= 0)
+            return (n < 0 && errno != ENOSPC) ? errnoCode() : io::code::DiskFull;
+        done += n;
+    }
+    return 0;
+}
+
+int flushFileSystemOf(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoCode();
+    const int code = ::syncfs(fd) == 0 ? 0 : errnoCode();
+    ::close(fd);
+    return code;
+}
+
+// Cards written beside their targets, waiting for their renames; whatever
+// was not renamed is removed at the end.
+class TemporaryCards
+{
+public:
+    TemporaryCards() = default;
+    TemporaryCards(const TemporaryCards &) = delete;
+    TemporaryCards &operator=(const TemporaryCards &) = delete;
+    ~TemporaryCards()
+    {
+        for (std::size_t i = m_renamed; i < m_paths.size(); ++i)
+            ::unlink(m_paths[i].second.constData());
+    }
+
+    int add(const QByteArray &target, const QByteArray &content)
+    {
+        QByteArray path = target + ".XXXXXX";
+        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errnoCode();
+        m_paths.emplace_back(target, path);
+        ::fchmod(fd, fileMode());
+        int code = faults::take(FileOp::Write);
+        if (!code)
+            code = writeWhole(fd, content);
+        if (::close(fd) != 0 && !code)
+            code = errnoCode();
+        return code;
+    }
+
+    int renameAll(std::vector<CardStamp> &stamps)
+    {
+        for (; m_renamed < m_paths.size(); ++m_renamed) {
+            const auto &[target, path] = m_paths[m_renamed];
+            if (const int code = faults::take(FileOp::Replace))
+                return code;
+            struct stat st
+            {
+            };
+            if (std::rename(path.constData(), target.constData()) != 0 || ::stat(target.constData(), &st) != 0)
+                return errnoCode();
+            stamps.push_back(stampOf(st));
+        }
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> m_paths; // target, temporary
+    std::size_t m_renamed = 0;
+};
 
 int makeFolder(const QString &path) { return QDir().mkpath(path) ? 0 : io::code::AccessDenied; }
 
@@ -82,18 +165,16 @@ int VdirFolder::read(const QString &name, QByteArray &content) const
     return files::readAll(m_path + QLatin1Char('/') + name, content);
 }
 
-int VdirFolder::write(const QString &name, const QByteArray &content, CardStamp &stamp) const
+int VdirFolder::write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const
 {
-    const QString target = m_path + QLatin1Char('/') + name;
-    if (const int code = files::saveAtomically(target, content))
+    TemporaryCards temporaries;
+    for (const auto &[name, content] : cards) {
+        if (const int code = temporaries.add(QFile::encodeName(m_path + QLatin1Char('/') + name), content))
+            return code;
+    }
+    if (const int code = flushFileSystemOf(QFile::encodeName(m_path)))
         return code;
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(target).constData(), &st) != 0)
-        return io::codeForErrno(errno);
-    stamp = stampOf(st);
-    return 0;
+    return temporaries.renameAll(stamps);
 }
 
 QString VdirFolder::freeTrashName(const QString &name) const

@@ -45,8 +45,11 @@ public:
     bool exists() const;
     std::vector<CardFile> cards() const;
     int read(const QString &name, QByteArray &content) const;
-    // Written beside as a temporary file and renamed into place.
-    int write(const QString &name, const QByteArray &content, CardStamp &stamp) const;
+    // Each card is written beside as a temporary file; once all of them are
+    // on the disk (one flush for all, not one per card), each is renamed into
+    // place. Fills `stamps`, one per card; 0 or the I/O code of the first
+    // failure, with no temporary file left behind.
+    int write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const;
     // The card leaves the vdir for the trash, under a name no trashed card has.
     int moveToTrash(const QString &name) const;
     // A copy into the trash, unless the trash already holds that very copy.

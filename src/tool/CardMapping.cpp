@@ -8,43 +8,11 @@
 namespace telkaro::tool {
 namespace {
 
-QString unescape(QStringView value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\' && i + 1 < value.size()) {
-            const QChar next = value[++i];
-            out.append(next == u'n' || next == u'N' ? QChar(u'\n') : next);
-        } else {
-            out.append(value[i]);
-        }
-    }
-    return out;
-}
-
-// Splits at each `separator` that no backslash escapes; the parts stay escaped.
-QStringList splitUnescaped(QStringView value, QChar separator)
-{
-    QStringList parts;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\')
-            ++i;
-        else if (value[i] == separator) {
-            parts.append(value.sliced(start, i - start).toString());
-            start = i + 1;
-        }
-    }
-    parts.append(value.sliced(start).toString());
-    return parts;
-}
-
 bool isUri(const CardProperty &property) { return property.valueKind == QLatin1String("uri"); }
 
 QString telephoneNumber(const CardProperty &property)
 {
-    QString number = unescape(property.value);
+    QString number = unescapeVCardText(property.value);
     if (isUri(property) && number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
         number = number.sliced(4);
     return number;
@@ -57,14 +25,14 @@ void takeNames(const Card &card, CardEntry &entry)
     const QList<CardProperty> &properties = card.properties();
     const int n = card.indexOf(QStringLiteral("N"));
     if (n >= 0) {
-        const QStringList parts = splitUnescaped(properties[n].value, QLatin1Char(';'));
-        entry.texts[Field::Surname] = unescape(parts.value(0));
-        entry.texts[Field::Name] = unescape(parts.value(1));
+        const QStringList parts = splitVCardValue(properties[n].value, QLatin1Char(';'));
+        entry.texts[Field::Surname] = unescapeVCardText(parts.value(0));
+        entry.texts[Field::Name] = unescapeVCardText(parts.value(1));
         entry.source[slot(Field::Name)] = entry.source[slot(Field::Surname)] = n;
         return;
     }
     const int fn = card.indexOf(QStringLiteral("FN"));
-    const QString full = unescape(properties[fn].value).trimmed();
+    const QString full = unescapeVCardText(properties[fn].value).trimmed();
     const qsizetype blank = full.lastIndexOf(QLatin1Char(' '));
     entry.texts[Field::Name] = blank < 0 ? full : full.first(blank).trimmed();
     entry.texts[Field::Surname] = blank < 0 ? QString() : full.sliced(blank + 1);
@@ -100,7 +68,7 @@ QByteArray formattedName(const EntryRecord &record)
 // N with the entry's family and given names and the card's other components.
 QByteArray structuredName(const CardProperty &current, const EntryRecord &record)
 {
-    QStringList parts = splitUnescaped(current.value, QLatin1Char(';'));
+    QStringList parts = splitVCardValue(current.value, QLatin1Char(';'));
     while (parts.size() < 5)
         parts.append(QString());
     QByteArray value = escaped(record.bytes(Field::Surname)) + ';' + escaped(record.bytes(Field::Name));
@@ -154,7 +122,7 @@ CardEntry entryOfCard(const Card &card)
                 entry.source[slot(field)] = i;
             }
         } else if (property.name == QLatin1String("NOTE") && entry.source[slot(Field::Comments)] < 0) {
-            entry.texts[Field::Comments] = unescape(property.value);
+            entry.texts[Field::Comments] = unescapeVCardText(property.value);
             entry.source[slot(Field::Comments)] = i;
         }
     }

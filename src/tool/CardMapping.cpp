@@ -20,7 +20,7 @@ QString telephoneNumber(const CardProperty &property)
 
 int slot(Field field) { return static_cast<int>(field); }
 
-void takeNames(const Card &card, CardEntry &entry)
+void takeNames(const Card &card, MappedCard &entry)
 {
     const QList<CardProperty> &properties = card.properties();
     const int n = card.indexOf(QStringLiteral("N"));
@@ -108,9 +108,9 @@ void setValue(Card &card, int index, const QByteArray &newHead, const QByteArray
 
 } // namespace
 
-CardEntry entryOfCard(const Card &card)
+MappedCard mapCard(const Card &card)
 {
-    CardEntry entry;
+    MappedCard entry;
     takeNames(card, entry);
     const QList<CardProperty> &properties = card.properties();
     for (int i = 0; i < properties.size(); ++i) {
@@ -132,7 +132,7 @@ CardEntry entryOfCard(const Card &card)
 
 Card cardWithEntry(const Card &card, const EntryRecord &record)
 {
-    const CardEntry current = entryOfCard(card);
+    const MappedCard current = mapCard(card);
     auto differs = [&](Field field) { return current.record.bytes(field) != record.bytes(field); };
     Card changed = card;
     // From the last property to the first, so that a removal leaves the

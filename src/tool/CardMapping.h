@@ -13,7 +13,7 @@ namespace telkaro::tool {
 // from N (given name; family name), or from FN split at its last blank;
 // PHONE2 from the first TEL of type fax, PHONE1 from the first other TEL,
 // COMMENTS from the first NOTE.
-struct CardEntry
+struct MappedCard
 {
     EntryTexts texts;
     EntryRecord record; // the texts fitted into a record
@@ -21,7 +21,7 @@ struct CardEntry
     std::array<int, 5> source{-1, -1, -1, -1, -1}; // the property each field came from, -1 for none
 };
 
-CardEntry entryOfCard(const Card &card);
+MappedCard mapCard(const Card &card);
 
 // The card with the entry's values: only the properties whose field differs
 // change (N keeps its other components, a TEL its parameters and group),

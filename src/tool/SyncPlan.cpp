@@ -38,7 +38,7 @@ struct LooseCard
     QString name;
     QByteArray bytes;
     CardStamp stamp;
-    CardEntry entry;
+    MappedCard entry;
 };
 
 class Planner
@@ -192,7 +192,7 @@ private:
             keep(pair.card, now, pair.entry, pair.cardBytes, pair.stamp);
             return;
         }
-        const CardEntry mapped = entryOfCard(*card);
+        const MappedCard mapped = mapCard(*card);
         const EntryRecord values = valuesOnly(mapped.record);
         LooseCard loose{pair.card, bytes, input->file.stamp, mapped};
         if (entryGone && values == pair.entry)
@@ -269,7 +269,7 @@ private:
         const std::optional<Card> card = parsed(input.file.name, input.bytes);
         if (!card)
             return;
-        CardEntry mapped = entryOfCard(*card);
+        MappedCard mapped = mapCard(*card);
         if (mapped.record.isNameless()) {
             say(u'!', QStringLiteral("card %1: no name, so no entry").arg(input.file.name));
             keep(input.file.name, -1, valuesOnly(mapped.record), input.bytes, input.file.stamp);

@@ -43,7 +43,7 @@ inline QStringList cardValues(const QString &folder)
     for (const QByteArray &bytes : cardFiles(folder)) {
         QString error;
         const std::optional<tool::Card> card = tool::Card::parse(bytes, error);
-        values.append(card ? valuesOf(tool::entryOfCard(*card).record) : QStringLiteral("unreadable: ") + error);
+        values.append(card ? valuesOf(tool::mapCard(*card).record) : QStringLiteral("unreadable: ") + error);
     }
     values.sort();
     return values;

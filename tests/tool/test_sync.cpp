@@ -6,6 +6,7 @@
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 #include "tool/ToolCommands.h"
+#include "tool/VdirFolder.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -146,6 +147,7 @@ private slots:
     void aDeletedCardBlanksItsEntryAfterACopy();
     void identitySurvivesDoneBlankingAndCompaction();
     void aLockedFileStopsTheSyncBeforeAnything();
+    void anotherSyncOfTheVdirStopsTheSync();
     void aDryRunChangesNothing();
     void anUnreadableCardIsLeftAlone();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext_data();
@@ -424,6 +426,23 @@ void TestSync::aLockedFileStopsTheSyncBeforeAnything()
     QMap<QString, QByteArray> after = snapshot();
     after.remove(QStringLiteral("./contacts/.telkaro/lock"));
     QCOMPARE(after, before);
+}
+
+void TestSync::anotherSyncOfTheVdirStopsTheSync()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    QCOMPARE(sync().exitCode, 0);
+    setField(0, Field::Phone1, QStringLiteral("555-3"));
+    const QMap<QString, QByteArray> before = snapshot();
+    const tool::VdirFolder folder(kVdir);
+    const tool::VdirFolder::Lock running(folder);
+    QCOMPARE(running.code(), 0);
+
+    const SyncRun run = sync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err,
+        QStringList({QStringLiteral("telkaro-tool: contacts/.telkaro: File access denied (another sync is running)")}));
+    QCOMPARE(snapshot(), before);
 }
 
 void TestSync::aDryRunChangesNothing()

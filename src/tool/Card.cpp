@@ -24,19 +24,8 @@ qsizetype headEnd(QByteArrayView line)
 void addParameter(CardProperty &property, const QString &parameter)
 {
     const qsizetype equals = parameter.indexOf(QLatin1Char('='));
-    if (equals < 0) {
-        property.types.append(parameter.toLower()); // vCard 2.1 style: TEL;FAX
-        return;
-    }
-    const QString key = parameter.first(equals).toUpper();
-    QString value = parameter.sliced(equals + 1);
-    value.remove(QLatin1Char('"'));
-    if (key == QLatin1String("TYPE")) {
-        for (const QString &type : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            property.types.append(type.toLower());
-    } else if (key == QLatin1String("VALUE")) {
-        property.valueKind = value.toLower();
-    }
+    if (equals > 0 && parameter.first(equals).compare(QLatin1String("VALUE"), Qt::CaseInsensitive) == 0)
+        property.valueKind = parameter.sliced(equals + 1).remove(QLatin1Char('"')).toLower();
 }
 
 // Fills the parsed parts of a property from its unfolded line; false when

@@ -3,26 +3,25 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace telkaro::tool {
 
-// One property of a card: the bytes it was read from, and what a reader
-// needs to know of it.
+// One property of a card: the bytes it was read from, and what changing it
+// needs. What it means is the vCard reader's business (tool/VCard.h).
 struct CardProperty
 {
     QByteArray raw; // its physical lines, folds and line ends included
     QByteArray head; // unfolded, up to the colon: group, name and parameters
     QString name; // upper case, without its group
-    QStringList types; // TYPE values and bare parameters, lower case
     QString valueKind; // the VALUE parameter, lower case
     QString value; // unfolded and still escaped
 };
 
 // A vCard as its file holds it: its properties in order, each kept as the
-// bytes it was read from, so that whatever this program does not understand
-// (EMAIL, PHOTO, groups, parameters, extensions) goes back byte for byte.
+// bytes it was read from, so that whatever an entry does not take (EMAIL,
+// PHOTO, groups, parameters, extensions) goes back byte for byte. Only
+// vCard 3.0 and 4.0, the versions of CardDAV, whose lines fold in one way.
 class Card
 {
 public:

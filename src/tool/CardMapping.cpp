@@ -1,6 +1,8 @@
 #include "tool/CardMapping.h"
 
+#include "tool/CardEntry.h"
 #include "tool/EntryFitting.h"
+#include "tool/VCard.h"
 #include "tool/VCardFormat.h"
 
 #include <algorithm>
@@ -8,36 +10,41 @@
 namespace telkaro::tool {
 namespace {
 
-bool isUri(const CardProperty &property) { return property.valueKind == QLatin1String("uri"); }
-
-QString telephoneNumber(const CardProperty &property)
-{
-    QString number = unescapeVCardText(property.value);
-    if (isUri(property) && number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        number = number.sliced(4);
-    return number;
-}
-
 int slot(Field field) { return static_cast<int>(field); }
 
-void takeNames(const Card &card, MappedCard &entry)
+// The indices of the card's properties in the vCard reader's numbering,
+// which leaves out BEGIN, VERSION and END.
+QList<int> readerNumbering(const Card &card)
 {
+    QList<int> indices;
     const QList<CardProperty> &properties = card.properties();
-    const int n = card.indexOf(QStringLiteral("N"));
-    if (n >= 0) {
-        const QStringList parts = splitVCardValue(properties[n].value, QLatin1Char(';'));
-        entry.texts[Field::Surname] = unescapeVCardText(parts.value(0));
-        entry.texts[Field::Name] = unescapeVCardText(parts.value(1));
-        entry.source[slot(Field::Name)] = entry.source[slot(Field::Surname)] = n;
-        return;
+    for (int i = 0; i < properties.size(); ++i) {
+        const QString &name = properties[i].name;
+        if (name != QLatin1String("BEGIN") && name != QLatin1String("END") && name != QLatin1String("VERSION"))
+            indices.append(i);
     }
-    const int fn = card.indexOf(QStringLiteral("FN"));
-    const QString full = unescapeVCardText(properties[fn].value).trimmed();
-    const qsizetype blank = full.lastIndexOf(QLatin1Char(' '));
-    entry.texts[Field::Name] = blank < 0 ? full : full.first(blank).trimmed();
-    entry.texts[Field::Surname] = blank < 0 ? QString() : full.sliced(blank + 1);
-    entry.source[slot(Field::Name)] = entry.source[slot(Field::Surname)] = fn;
+    return indices;
 }
+
+// Splits at each ';' that no backslash escapes; the parts keep their escapes,
+// so that the components an entry does not take go back as they were.
+QStringList rawComponents(QStringView value)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\')
+            ++i;
+        else if (value[i] == u';') {
+            parts.append(value.sliced(start, i - start).toString());
+            start = i + 1;
+        }
+    }
+    parts.append(value.sliced(start).toString());
+    return parts;
+}
+
+bool isUri(const CardProperty &property) { return property.valueKind == QLatin1String("uri"); }
 
 QByteArray escaped(QByteArrayView cp1252Value)
 {
@@ -66,9 +73,9 @@ QByteArray formattedName(const EntryRecord &record)
 }
 
 // N with the entry's family and given names and the card's other components.
-QByteArray structuredName(const CardProperty &current, const EntryRecord &record)
+QByteArray structuredName(const QString &current, const EntryRecord &record)
 {
-    QStringList parts = splitVCardValue(current.value, QLatin1Char(';'));
+    QStringList parts = rawComponents(current);
     while (parts.size() < 5)
         parts.append(QString());
     QByteArray value = escaped(record.bytes(Field::Surname)) + ';' + escaped(record.bytes(Field::Name));
@@ -81,7 +88,7 @@ void setNames(Card &card, const EntryRecord &record)
 {
     const int n = card.indexOf(QStringLiteral("N"));
     if (n >= 0)
-        card.replace(n, Card::property(card.properties()[n].head, structuredName(card.properties()[n], record)));
+        card.replace(n, Card::property(card.properties()[n].head, structuredName(card.properties()[n].value, record)));
     else
         card.insertBeforeEnd(Card::property("N", structuredName({}, record)));
     const int fn = card.indexOf(QStringLiteral("FN"));
@@ -110,24 +117,23 @@ void setValue(Card &card, int index, const QByteArray &newHead, const QByteArray
 
 MappedCard mapCard(const Card &card)
 {
-    MappedCard entry;
-    takeNames(card, entry);
-    const QList<CardProperty> &properties = card.properties();
-    for (int i = 0; i < properties.size(); ++i) {
-        const CardProperty &property = properties[i];
-        if (property.name == QLatin1String("TEL")) {
-            const Field field = property.types.contains(QLatin1String("fax")) ? Field::Phone2 : Field::Phone1;
-            if (entry.source[slot(field)] < 0) {
-                entry.texts[field] = telephoneNumber(property);
-                entry.source[slot(field)] = i;
-            }
-        } else if (property.name == QLatin1String("NOTE") && entry.source[slot(Field::Comments)] < 0) {
-            entry.texts[Field::Comments] = unescapeVCardText(property.value);
-            entry.source[slot(Field::Comments)] = i;
+    MappedCard mapped;
+    const VCardParse parse = parseVCards(card.bytes());
+    if (!parse.cards.isEmpty()) {
+        const VCard &read = parse.cards.first();
+        const CardEntry entry = entryFromCard(read);
+        mapped.texts = entry.texts;
+        mapped.notes = entry.notes;
+        const QList<int> own = readerNumbering(card);
+        for (const Field field : kAllFields) {
+            const int source = entry.sources[slot(field)];
+            const bool same = source >= 0 && source < own.size()
+                && card.properties()[own[source]].name == read.properties[source].name;
+            mapped.source[slot(field)] = same ? own[source] : -1;
         }
     }
-    entry.record = fitIntoRecord(entry.texts, entry.notes);
-    return entry;
+    mapped.record = fitIntoRecord(mapped.texts, mapped.notes);
+    return mapped;
 }
 
 Card cardWithEntry(const Card &card, const EntryRecord &record)

@@ -9,15 +9,13 @@
 
 namespace telkaro::tool {
 
-// What an entry takes from a card, with the import's rules: NAME and SURNAME
-// from N (given name; family name), or from FN split at its last blank;
-// PHONE2 from the first TEL of type fax, PHONE1 from the first other TEL,
-// COMMENTS from the first NOTE.
+// What an entry takes from a card, by the import's rules (entryFromCard in
+// tool/CardEntry.h), with the properties it took in this card's numbering.
 struct MappedCard
 {
     EntryTexts texts;
-    EntryRecord record; // the texts fitted into a record
-    QStringList notes; // what the fitting cut or replaced, by field
+    EntryRecord record; // the texts fitted into a record, as the import fits them
+    QStringList notes; // what the card holds that the entry does not, and what the fitting changed
     std::array<int, 5> source{-1, -1, -1, -1, -1}; // the property each field came from, -1 for none
 };
 

@@ -80,10 +80,6 @@ bool appendVCardText(QByteArray &out, QByteArrayView cp1252Value) { return appen
 
 void appendFoldedLine(QByteArray &out, QByteArrayView line) { appendFolded(out, line); }
 
-QString unescapeVCardText(QStringView value) { return unescape(value); }
-
-QStringList splitVCardValue(QStringView value, QChar separator) { return splitUnescaped(value, separator); }
-
 QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
 {
     QList<Field> replaced;

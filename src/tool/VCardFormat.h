@@ -41,10 +41,5 @@ public:
 bool appendVCardText(QByteArray &out, QByteArrayView cp1252Value);
 // Appends a content line folded at 75 octets, with its CRLF.
 void appendFoldedLine(QByteArray &out, QByteArrayView line);
-// A text value without its escapes.
-QString unescapeVCardText(QStringView value);
-// A structured value split at each separator no backslash escapes; the
-// parts keep their escapes.
-QStringList splitVCardValue(QStringView value, QChar separator);
 
 } // namespace telkaro::tool

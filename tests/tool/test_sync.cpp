@@ -107,6 +107,10 @@ QMap<QString, QByteArray> snapshot()
     return files;
 }
 
+const QString kNameParts
+    = QStringLiteral("telkaro-tool: contacts/rich-1.vcf: name parts not stored: additional names Martin, prefix Dr., "
+                     "suffix jr.");
+
 const QByteArray kRichCard = "BEGIN:VCARD\n"
                              "VERSION:3.0\n"
                              "PRODID:-//Phone//Contacts 7.1//EN\n"
@@ -189,7 +193,8 @@ void TestSync::firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard()
     QCOMPARE(namesOf(readDirectoryFile(kFile)),
         QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("  /Gone"), QStringLiteral("Søren/Kierkegaard"),
             QStringLiteral("Ole/Beck")}));
-    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(3)), QStringLiteral("Ole/Beck/+45 1111//met at the harbour, 2019"));
+    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(3)),
+        QStringLiteral("Ole/Beck/+45 1111/+45 2222/met at the harbour, 2019"));
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(kRichCard));
     const QString anna = cardNamed("FN:Anna Berg");
     QVERIFY(anna.endsWith(QLatin1String(".vcf")));
@@ -265,16 +270,16 @@ void TestSync::aCardChangeReachesItsEntry_data()
 
     QTest::newRow("a phone") << QByteArray("TEL;TYPE=WORK:+45 2222\n") << QByteArray("TEL;TYPE=fax:+45 3333\n")
                              << QStringList{QStringLiteral("~ entry Ole Beck: PHONE2")}
-                             << QStringLiteral("Ole/Beck/+45 1111/+45 3333/met at the harbour, 2019") << QStringList();
-    QTest::newRow("a name, cut to fit") << QByteArray("N:Beck;Ole;Martin;Dr.;jr.\n")
-                                        << QByteArray("N:Beckenbauer-Brandenburg;Ole;;;\n")
-                                        << QStringList{QStringLiteral("~ entry Ole Beckenbauer-Brandenb: SURNAME")}
-                                        << QStringLiteral("Ole/Beckenbauer-Brandenb/+45 1111//met at the harbour, 2019")
-                                        << QStringList{QStringLiteral(
-                                               "telkaro-tool: contacts/rich-1.vcf: surname: 23 characters, cut to 20")};
+                             << QStringLiteral("Ole/Beck/+45 1111/+45 3333/met at the harbour, 2019")
+                             << QStringList{kNameParts};
+    QTest::newRow("a name, cut to fit")
+        << QByteArray("N:Beck;Ole;Martin;Dr.;jr.\n") << QByteArray("N:Beckenbauer-Brandenburg;Ole;;;\n")
+        << QStringList{QStringLiteral("~ entry Ole Beckenbauer-Brandenb: SURNAME")}
+        << QStringLiteral("Ole/Beckenbauer-Brandenb/+45 1111/+45 2222/met at the harbour, 2019")
+        << QStringList{QStringLiteral("telkaro-tool: contacts/rich-1.vcf: surname: 23 characters, cut to 20")};
     QTest::newRow("only what an entry cannot hold")
         << QByteArray("EMAIL;TYPE=INTERNET:ole@example.org\n") << QByteArray("EMAIL:ole@example.net\n") << QStringList()
-        << QStringLiteral("Ole/Beck/+45 1111//met at the harbour, 2019") << QStringList();
+        << QStringLiteral("Ole/Beck/+45 1111/+45 2222/met at the harbour, 2019") << QStringList();
 }
 
 void TestSync::aCardChangeReachesItsEntry()
@@ -316,8 +321,10 @@ void TestSync::aChangeOnBothSidesLosesNeither()
             QStringLiteral("+ card Ole Beck"), QStringLiteral("+ entry Ole Bek")}));
     QCOMPARE(summaryOf(run), summary(1, 0, 0, 1, 0, 0, 1));
     QCOMPARE(readDirectoryFile(kFile).size(), 2);
-    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(0)), QStringLiteral("Ole/Beck/+45 5555//met at the harbour, 2019"));
-    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(1)), QStringLiteral("Ole/Bek/+45 1111//met at the harbour, 2019"));
+    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(0)),
+        QStringLiteral("Ole/Beck/+45 5555/+45 2222/met at the harbour, 2019"));
+    QCOMPARE(
+        valuesOf(readDirectoryFile(kFile).at(1)), QStringLiteral("Ole/Bek/+45 1111/+45 2222/met at the harbour, 2019"));
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(changed));
     QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
     QCOMPARE(sync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
@@ -327,9 +334,9 @@ void TestSync::theSameChangeOnBothSidesIsNoConflict()
 {
     writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
     QCOMPARE(sync().exitCode, 0);
-    setField(0, Field::Phone2, QStringLiteral("+45 2222"));
+    setField(0, Field::Phone2, QStringLiteral("+45 7777"));
     QByteArray changed = kRichCard;
-    writeCard(QStringLiteral("rich-1.vcf"), changed.replace("TEL;TYPE=WORK:", "TEL;TYPE=FAX:"));
+    writeCard(QStringLiteral("rich-1.vcf"), changed.replace("TEL;TYPE=WORK:+45 2222", "TEL;TYPE=FAX:+45 7777"));
     const SyncRun run = sync();
     QCOMPARE(run.out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(changed));
@@ -506,12 +513,12 @@ void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext()
     const SyncRun stopped = sync();
     faults::clear();
     QCOMPARE(stopped.exitCode, 1);
-    QVERIFY(stopped.err.value(0).contains(QLatin1String("Disk full")));
+    QVERIFY(stopped.err.join(QLatin1Char('\n')).contains(QLatin1String("Disk full")));
 
     QCOMPARE(sync().exitCode, 0);
     const QStringList expected
         = {QStringLiteral("Anna/Berg/11//"), QStringLiteral("Carl/Dahl/2//"), QStringLiteral("Eva/Falk///"),
-            QStringLiteral("Nina/Nyberg///"), QStringLiteral("Ole/Beck/+45 1112//met at the harbour, 2019")};
+            QStringLiteral("Nina/Nyberg///"), QStringLiteral("Ole/Beck/+45 1112/+45 2222/met at the harbour, 2019")};
     QCOMPARE(entryValues(readDirectoryFile(kFile)), expected);
     QCOMPARE(cardValues(kVdir), expected);
     QCOMPARE(sync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));

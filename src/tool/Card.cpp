@@ -3,6 +3,7 @@
 #include "tool/VCardFormat.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
 namespace telkaro::tool {
 namespace {

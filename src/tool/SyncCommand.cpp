@@ -135,6 +135,8 @@ int sync(const QString &fileName, const QString &vdir, bool dryRun, Streams &str
         lock.emplace(folder);
         check(lock->code(), folder.stateFolder(), QStringLiteral(" (another sync is running)"));
     }
+    if (!dryRun)
+        folder.removeLeftovers();
     const bool fileExists = QFileInfo(files::resolve(fileName)).isFile();
     DirectoryFile current(fileName);
     std::vector<EntryRecord> records;

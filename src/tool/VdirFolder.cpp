@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +118,19 @@ private:
     std::size_t m_renamed = 0;
 };
 
+// A temporary card of ours: the card's name, ".vcf." and six letters or digits.
+bool isLeftover(const char *name)
+{
+    const std::size_t length = std::strlen(name);
+    if (name[0] == '.' || length <= 11 || std::strncmp(name + length - 11, ".vcf.", 5) != 0)
+        return false;
+    for (const char *c = name + length - 6; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c)))
+            return false;
+    }
+    return true;
+}
+
 int makeFolder(const QString &path) { return QDir().mkpath(path) ? 0 : io::code::AccessDenied; }
 
 } // namespace
@@ -138,6 +152,19 @@ int VdirFolder::prepare() const
             return code;
     }
     return 0;
+}
+
+void VdirFolder::removeLeftovers() const
+{
+    DIR *dir = ::opendir(QFile::encodeName(m_path).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (isLeftover(entry->d_name))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 std::vector<CardFile> VdirFolder::cards() const

@@ -43,6 +43,9 @@ public:
     // Makes the folder, its state folder and the trash; 0 or the I/O code.
     int prepare() const;
     bool exists() const;
+    // Removes the temporary cards a sync that was killed left behind
+    // ("UID.vcf.XXXXXX"; no reader of *.vcf takes them for cards).
+    void removeLeftovers() const;
     std::vector<CardFile> cards() const;
     int read(const QString &name, QByteArray &content) const;
     // Each card is written beside as a temporary file; once all of them are

@@ -154,6 +154,7 @@ private slots:
     void anotherSyncOfTheVdirStopsTheSync();
     void aDryRunChangesNothing();
     void anUnreadableCardIsLeftAlone();
+    void temporaryCardsOfAKilledSyncAreRemoved();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext_data();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext();
     void aVdirOfAnotherFileIsRefused();
@@ -483,6 +484,19 @@ void TestSync::anUnreadableCardIsLeftAlone()
             QStringLiteral("+ card Anna Berg")}));
     QCOMPARE(readDirectoryFile(kFile).size(), 1);
     QCOMPARE(cardFiles(kVdir).size(), 3);
+}
+
+void TestSync::temporaryCardsOfAKilledSyncAreRemoved()
+{
+    writeCard(QStringLiteral("rich-1.vcf.Ab12Cd"), kRichCard); // ours, left by a kill
+    writeCard(QStringLiteral("rich-1.vcf.orig"), kRichCard); // the user's
+    writeCard(QStringLiteral("rich-1.vcf.Ab12Cd.txt"), kRichCard);
+    QCOMPARE(sync({QStringLiteral("--dry-run")}).exitCode, 0);
+    QVERIFY(QFile::exists(kVdir + QStringLiteral("/rich-1.vcf.Ab12Cd")));
+    QCOMPARE(sync().exitCode, 0);
+    QCOMPARE(QDir(kVdir).entryList(QDir::Files),
+        QStringList({QStringLiteral("rich-1.vcf.Ab12Cd.txt"), QStringLiteral("rich-1.vcf.orig")}));
+    QCOMPARE(readDirectoryFile(kFile).size(), 0);
 }
 
 void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext_data()

@@ -177,6 +177,7 @@ void TestSyncKill::aKilledSyncIsFinishedByTheNextWithNothingLostOrDoubled()
         QVERIFY2(!finished.startsWith("failed"), finished.constData());
         QCOMPARE(entryValues(readDirectoryFile(kFile)), model.expected());
         QCOMPARE(cardValues(kVdir), model.expected());
+        QCOMPARE(QDir(kVdir).entryList(QDir::Files).filter(QStringLiteral(".vcf.")), QStringList());
         QVERIFY2(runToEnd().startsWith("people.tkr: cards 0 added, 0 changed, 0 to the trash; entries 0 added, 0 "
                                        "changed, 0 blanked; 0 conflicts"),
             qPrintable(QStringLiteral("round %1 left work undone").arg(round)));

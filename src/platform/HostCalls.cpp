@@ -67,6 +67,8 @@ ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
 
 int sync(int fd) { return failed(HostCall::Sync) ? -1 : ::fsync(fd); }
 
+int syncFileSystem(int fd) { return failed(HostCall::Sync) ? -1 : ::syncfs(fd); }
+
 int truncate(int fd, off_t length) { return failed(HostCall::Truncate) ? -1 : ::ftruncate(fd, length); }
 
 int lockForWriting(int fd)

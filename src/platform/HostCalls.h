@@ -18,6 +18,9 @@ ssize_t pread(int fd, void *data, size_t size, off_t offset);
 ssize_t write(int fd, const void *data, size_t size);
 ssize_t pwrite(int fd, const void *data, size_t size, off_t offset);
 int sync(int fd);
+// Flushes the whole file system that holds the open file: one flush for many
+// files written together, where a sync of each would cost a disk flush each.
+int syncFileSystem(int fd);
 int truncate(int fd, off_t length);
 // An advisory write lock on the whole file, held by the open file (not the
 // process) until its last descriptor closes; fails with EAGAIN when another

@@ -1,6 +1,6 @@
 #include "tool/VdirFolder.h"
 
-#include "platform/Faults.h"
+#include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
 
@@ -12,7 +12,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,33 +37,12 @@ bool isCardName(const char *name)
 
 int errnoCode() { return io::codeForErrno(errno); }
 
-mode_t fileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-int writeWhole(int fd, const QByteArray &content)
-{
-    qint64 done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, std::size_t(content.size() - done));
-        if (n <= 0)
-            return (n < 0 && errno != ENOSPC) ? errnoCode() : io::code::DiskFull;
-        done += n;
-    }
-    return 0;
-}
-
 int flushFileSystemOf(const QByteArray &folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const host::Descriptor fd(host::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
         return errnoCode();
-    const int code = ::syncfs(fd) == 0 ? 0 : errnoCode();
-    ::close(fd);
-    return code;
+    return host::syncFileSystem(fd.get()) == 0 ? 0 : errnoCode();
 }
 
 // Cards written beside their targets, waiting for their renames; whatever
@@ -78,38 +56,35 @@ public:
     ~TemporaryCards()
     {
         for (std::size_t i = m_renamed; i < m_paths.size(); ++i)
-            ::unlink(m_paths[i].second.constData());
+            host::unlink(m_paths[i].second);
     }
 
     int add(const QByteArray &target, const QByteArray &content)
     {
         QByteArray path = target + ".XXXXXX";
-        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-        if (fd < 0)
+        host::Descriptor fd(host::createUnique(path));
+        if (fd.get() < 0)
             return errnoCode();
         m_paths.emplace_back(target, path);
-        ::fchmod(fd, fileMode());
-        int code = faults::take(FileOp::Write);
-        if (!code)
-            code = writeWhole(fd, content);
-        if (::close(fd) != 0 && !code)
-            code = errnoCode();
-        return code;
+        ::fchmod(fd.get(), host::defaultFileMode());
+        if (const int error = host::writeAll(fd.get(), content.constData(), content.size()))
+            return io::codeForErrno(error);
+        return fd.release() == 0 ? 0 : errnoCode();
     }
 
     int renameAll(std::vector<CardStamp> &stamps)
     {
         for (; m_renamed < m_paths.size(); ++m_renamed) {
             const auto &[target, path] = m_paths[m_renamed];
-            if (const int code = faults::take(FileOp::Replace))
-                return code;
             struct stat st
             {
             };
-            if (std::rename(path.constData(), target.constData()) != 0 || ::stat(target.constData(), &st) != 0)
+            if (host::rename(path, target) != 0 || ::stat(target.constData(), &st) != 0)
                 return errnoCode();
             stamps.push_back(stampOf(st));
         }
+        if (!m_paths.empty())
+            host::syncFolderOf(m_paths.front().first);
         return 0;
     }
 
@@ -159,10 +134,9 @@ void VdirFolder::removeLeftovers() const
     DIR *dir = ::opendir(QFile::encodeName(m_path).constData());
     if (!dir)
         return;
-    const int fd = ::dirfd(dir);
     while (const struct dirent *entry = ::readdir(dir)) {
         if (isLeftover(entry->d_name))
-            ::unlinkat(fd, entry->d_name, 0);
+            host::unlink(QFile::encodeName(m_path + QLatin1Char('/')) + entry->d_name);
     }
     ::closedir(dir);
 }
@@ -216,8 +190,8 @@ int VdirFolder::moveToTrash(const QString &name) const
 {
     const QByteArray from = QFile::encodeName(m_path + QLatin1Char('/') + name);
     const QByteArray to = QFile::encodeName(trashFolder() + QLatin1Char('/') + freeTrashName(name));
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return errno == ENOENT ? 0 : io::codeForErrno(errno);
+    if (host::renameNoReplace(from, to) != 0)
+        return errno == ENOENT ? 0 : errnoCode();
     return 0;
 }
 
@@ -230,19 +204,12 @@ int VdirFolder::copyToTrash(const QString &name, const QByteArray &content) cons
 }
 
 VdirFolder::Lock::Lock(const VdirFolder &folder)
+    : m_fd(host::open(QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock")), O_RDWR | O_CREAT | O_CLOEXEC))
 {
-    const QByteArray path = QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock"));
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0)
-        m_code = io::codeForErrno(errno);
-    else if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+    if (m_fd.get() < 0)
+        m_code = errnoCode();
+    else if (host::lockForWriting(m_fd.get()) != 0)
         m_code = io::code::AccessDenied;
-}
-
-VdirFolder::Lock::~Lock()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 } // namespace telkaro::tool

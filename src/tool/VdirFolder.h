@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostCalls.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -65,13 +67,12 @@ public:
     {
     public:
         explicit Lock(const VdirFolder &folder);
-        ~Lock();
         Lock(const Lock &) = delete;
         Lock &operator=(const Lock &) = delete;
         int code() const { return m_code; }
 
     private:
-        int m_fd = -1;
+        host::Descriptor m_fd;
         int m_code = 0;
     };
 

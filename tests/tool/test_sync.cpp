@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -501,15 +502,15 @@ void TestSync::temporaryCardsOfAKilledSyncAreRemoved()
 
 void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext_data()
 {
-    // Each sync below replaces, in turn: two cards, the directory file, the state.
-    QTest::addColumn<int>("failingReplace");
+    // Each sync below renames, in turn: two cards, the directory file, the state.
+    QTest::addColumn<int>("failingRename");
     for (int step = 0; step < 4; ++step)
-        QTest::addRow("replace %d fails", step) << step;
+        QTest::addRow("rename %d fails", step) << step;
 }
 
 void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext()
 {
-    QFETCH(int, failingReplace);
+    QFETCH(int, failingRename);
     writeDirectoryFile(kFile,
         {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("1")),
             entry(QStringLiteral("Carl"), QStringLiteral("Dahl"), QStringLiteral("2"))});
@@ -523,7 +524,7 @@ void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext()
     QByteArray changed = kRichCard;
     writeCard(QStringLiteral("rich-1.vcf"), changed.replace("+45 1111", "+45 1112")); // an entry to change
 
-    faults::inject(FileOp::Replace, io::code::DiskFull, failingReplace);
+    faults::injectHost(HostCall::Rename, ENOSPC, failingRename);
     const SyncRun stopped = sync();
     faults::clear();
     QCOMPARE(stopped.exitCode, 1);

@@ -31,19 +31,23 @@ QByteArray runToEnd()
     return process.readAllStandardOutput();
 }
 
-// Starts a sync and kills it after `delayMs`; true when it was still running.
-bool runAndKill(int delayMs)
+// Starts a sync and kills it after `delayMs` unless it ended before; true
+// when it was killed. `tookMs` is how long a sync that ended by itself took.
+bool runAndKill(int delayMs, int &tookMs)
 {
     QProcess process;
+    QElapsedTimer timer;
+    timer.start();
     process.start(QStringLiteral(TELKARO_TOOL_PATH), syncArguments());
     if (!process.waitForStarted())
         return false;
-    QThread::msleep(delayMs);
-    const bool running = process.state() == QProcess::Running;
-    if (running)
-        process.kill();
+    if (process.waitForFinished(delayMs)) {
+        tookMs = int(timer.elapsed());
+        return false;
+    }
+    process.kill();
     process.waitForFinished(60000);
-    return running && process.exitStatus() == QProcess::CrashExit;
+    return process.exitStatus() == QProcess::CrashExit;
 }
 
 QString person(int n) { return QStringLiteral("P%1").arg(n); }
@@ -165,13 +169,15 @@ void TestSyncKill::aKilledSyncIsFinishedByTheNextWithNothingLostOrDoubled()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!runToEnd().startsWith("failed"));
-    const int roundMs = int(timer.elapsed());
+    int roundMs = int(timer.elapsed());
 
     int hits = 0;
     QRandomGenerator random(20261222);
     for (int round = 1; round < kRounds; ++round) {
         changeBothSides(model, round);
-        if (runAndKill(random.bounded(roundMs + roundMs / 5 + 1)))
+        // A sync that ends before its kill tells how long one takes now: on
+        // a busy machine the first measure may be far too long.
+        if (runAndKill(random.bounded(roundMs + roundMs / 5 + 1), roundMs))
             ++hits;
         const QByteArray finished = runToEnd();
         QVERIFY2(!finished.startsWith("failed"), finished.constData());

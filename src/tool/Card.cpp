@@ -124,14 +124,15 @@ QString checkContent(const Card &card)
 std::optional<Card> Card::parse(const QByteArray &content, QString &error)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(content);
+    // The decoding happens only when its result becomes a text.
+    const QString text = decoder.decode(content);
+    Q_UNUSED(text)
     if (decoder.hasError()) {
         error = QStringLiteral("the file is not valid UTF-8 text");
         return std::nullopt;
     }
     Card card;
-    const QByteArray text = content.startsWith("\xEF\xBB\xBF") ? content.sliced(3) : content;
-    error = splitProperties(text, card.m_properties);
+    error = splitProperties(content.startsWith("\xEF\xBB\xBF") ? content.sliced(3) : content, card.m_properties);
     if (error.isEmpty())
         error = checkShape(card.m_properties);
     if (error.isEmpty())

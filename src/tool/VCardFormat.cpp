@@ -54,6 +54,8 @@ void appendFolded(QByteArray &out, QByteArrayView line)
         qsizetype cut = start + room;
         while (cut > start && isUtf8Continuation(line[cut]))
             --cut;
+        if (cut == start)
+            cut = start + room; // no character starts in the line: not UTF-8, cut anywhere
         out.append(line.sliced(start, cut - start));
         out.append("\r\n ", 3);
         start = cut;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -158,6 +159,8 @@ std::vector<CardFile> VdirFolder::cards() const
         found.push_back({QFile::decodeName(entry->d_name), stampOf(st)});
     }
     ::closedir(dir);
+    // In the order of their names, so that a sync tells its changes in the same order every time.
+    std::sort(found.begin(), found.end(), [](const CardFile &a, const CardFile &b) { return a.name < b.name; });
     return found;
 }
 

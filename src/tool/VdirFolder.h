@@ -48,7 +48,7 @@ public:
     // Removes the temporary cards a sync that was killed left behind
     // ("UID.vcf.XXXXXX"; no reader of *.vcf takes them for cards).
     void removeLeftovers() const;
-    std::vector<CardFile> cards() const;
+    std::vector<CardFile> cards() const; // by name
     int read(const QString &name, QByteArray &content) const;
     // Each card is written beside as a temporary file; once all of them are
     // on the disk (one flush for all, not one per card), each is renamed into

@@ -477,14 +477,18 @@ void TestSync::anUnreadableCardIsLeftAlone()
     writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
     writeCard(QStringLiteral("old.vcf"), "BEGIN:VCARD\nVERSION:2.1\nN:Alt;Otto\nEND:VCARD\n");
     writeCard(QStringLiteral("broken.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Half\n");
+    writeCard(QStringLiteral("bytes.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Bad \xff\xb4\xb4 bytes\nEND:VCARD\n");
     const SyncRun run = sync();
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(changes(run),
+    QStringList lines = changes(run);
+    lines.sort(); // the cards come in the folder's order
+    QCOMPARE(lines,
         QStringList({QStringLiteral("! card broken.vcf: the vCard has no END:VCARD; left as it is"),
+            QStringLiteral("! card bytes.vcf: the file is not valid UTF-8 text; left as it is"),
             QStringLiteral("! card old.vcf: vCard version 2.1 is not supported (3.0 and 4.0 are); left as it is"),
             QStringLiteral("+ card Anna Berg")}));
     QCOMPARE(readDirectoryFile(kFile).size(), 1);
-    QCOMPARE(cardFiles(kVdir).size(), 3);
+    QCOMPARE(cardFiles(kVdir).size(), 4);
 }
 
 void TestSync::temporaryCardsOfAKilledSyncAreRemoved()

@@ -42,6 +42,7 @@ private slots:
     void leavesOutEmptyProperties();
     void escapesTextValues();
     void foldsLongLinesWithoutSplittingACharacter();
+    void foldsALineThatIsNoUtf8();
     void reportsControlCharacters();
     void readsTheRfc2426Examples();
     void readsTheRfc6350Example();
@@ -107,6 +108,23 @@ void TestVCard::foldsLongLinesWithoutSplittingACharacter()
     }
     QVERIFY(unfolded.contains("\nNOTE:" + note.toUtf8() + "\n"));
     QVERIFY(lines.size() > 7);
+}
+
+void TestVCard::foldsALineThatIsNoUtf8()
+{
+    // Bytes that never start a character gave the fold no place to cut.
+    const QByteArray line = "X:" + QByteArray(200, '\xb4');
+    QByteArray out;
+    appendFoldedLine(out, line);
+    QVERIFY(out.endsWith("\r\n"));
+    const QList<QByteArray> physical = out.chopped(2).split('\n');
+    QByteArray unfolded;
+    for (const QByteArray &part : physical) {
+        const QByteArray text = part.endsWith('\r') ? part.chopped(1) : part;
+        QVERIFY(text.size() <= 75);
+        unfolded += unfolded.isEmpty() ? text : text.sliced(1);
+    }
+    QCOMPARE(unfolded, line);
 }
 
 void TestVCard::reportsControlCharacters()

@@ -1,0 +1,26 @@
+// A card file of a vdir as the sync reads and changes it: any bytes that pass
+// as a card must map to an entry, and the card written back with another
+// entry must still be a card.
+#include "core/EntryRecord.h"
+#include "tool/Card.h"
+#include "tool/CardMapping.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace telkaro;
+    using namespace telkaro::tool;
+    QString error;
+    const std::optional<Card> card = Card::parse(QByteArray(reinterpret_cast<const char *>(data), int(size)), error);
+    if (!card)
+        return 0;
+    const MappedCard mapped = mapCard(*card);
+    EntryRecord changed = mapped.record;
+    changed.setText(Field::Name, QStringLiteral("Åse;\\,"));
+    changed.setText(Field::Phone1, mapped.record.bytes(Field::Phone1).isEmpty() ? QStringLiteral("+47 1") : QString());
+    changed.setText(Field::Phone2, QStringLiteral("+47 2"));
+    changed.setText(Field::Comments, QStringLiteral("line\nbreak"));
+    const QByteArray written = cardWithEntry(*card, changed).bytes();
+    if (!Card::parse(written, error))
+        __builtin_trap();
+    return 0;
+}

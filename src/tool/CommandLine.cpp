@@ -13,13 +13,20 @@ void write(QIODevice &device, const QString &text) { device.write(text.toUtf8())
 
 QString synopsis(const ToolCommand &command) { return command.name + QLatin1Char(' ') + command.usage; }
 
+// Each item is a heading line and an indented text under it; the manual page
+// and the shell completion read the help in that shape.
+QString helpItem(const QString &heading, const QString &text)
+{
+    return QStringLiteral("  %1\n      %2\n").arg(heading, text);
+}
+
 QString generalHelp(const QList<ToolCommand> &commands)
 {
     QString text = QStringLiteral("Usage: %1 COMMAND ARGUMENTS\n"
                                   "Reads and changes TELKARO directory files.\n\nCommands:\n")
                        .arg(kProgram);
     for (const ToolCommand &command : commands)
-        text += QStringLiteral("  %1\n      %2\n").arg(synopsis(command), command.summary);
+        text += helpItem(synopsis(command), command.summary);
     text += QStringLiteral("\nRun '%1 COMMAND --help' for more about a command.\n"
                            "Exit codes: 0 done, 1 failure, 2 wrong usage.\n")
                 .arg(kProgram);
@@ -31,17 +38,20 @@ QString commandHelp(const ToolCommand &command)
     QString text = QStringLiteral("Usage: %1 %2\n%3\n").arg(kProgram, synopsis(command), command.summary);
     if (!command.details.isEmpty())
         text += QLatin1Char('\n') + command.details + QLatin1Char('\n');
-    if (!command.options.isEmpty()) {
-        text += QStringLiteral("\nOptions:\n");
-        for (const ToolOption &option : command.options) {
-            const QString flags = option.shortName.isEmpty()
-                ? QStringLiteral("--%1").arg(option.name)
-                : QStringLiteral("-%1, --%2").arg(option.shortName, option.name);
-            const QString value = option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName;
-            text += QStringLiteral("  %1%2\n      %3\n").arg(flags, value, option.help);
-        }
+    text += QStringLiteral("\nOptions:\n");
+    for (const ToolOption &option : command.options) {
+        const QString flags = option.shortName.isEmpty()
+            ? QStringLiteral("--%1").arg(option.name)
+            : QStringLiteral("-%1, --%2").arg(option.shortName, option.name);
+        const QString value = option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName;
+        text += helpItem(flags + value, option.help);
     }
-    text += QStringLiteral("  -h, --help\n      show this help\n");
+    text += helpItem(QStringLiteral("-h, --help"), QStringLiteral("show this help"));
+    if (!command.examples.isEmpty()) {
+        text += QStringLiteral("\nExamples:\n");
+        for (const ToolExample &example : command.examples)
+            text += helpItem(kProgram + QLatin1Char(' ') + example.commandLine, example.result);
+    }
     return text;
 }
 

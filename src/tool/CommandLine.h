@@ -36,6 +36,13 @@ struct ToolOption
     bool required = false;
 };
 
+// A command line that shows a command at work, and what it does.
+struct ToolExample
+{
+    QString commandLine; // without the program's name
+    QString result;
+};
+
 struct ToolCommand
 {
     QString name;
@@ -45,6 +52,7 @@ struct ToolCommand
     QString details;
     QList<ToolOption> options;
     int (*run)(const Invocation &, Streams &);
+    QList<ToolExample> examples = {};
 };
 
 // Parses the arguments (without the program's name) against the commands,

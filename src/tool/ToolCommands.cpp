@@ -415,7 +415,7 @@ QList<ToolCommand> toolCommands()
                            "separated by tabs, in UTF-8. Nameless records (deleted entries) are listed too.\n"
                            "Each line is printed as its record is read. If a read fails partway, the lines\n"
                            "printed stand, the error follows on standard error and the exit code is 1."),
-            {}, runList},
+            {}, runList, {{QStringLiteral("list anna.tkr"), QStringLiteral("every record of anna.tkr, one a line")}}},
         {QStringLiteral("search"), QStringLiteral("FILE [--by name|surname] [--fold] PREFIX"),
             {file, QStringLiteral("PREFIX")},
             QStringLiteral("Shows the records whose surname (or name) starts with PREFIX."),
@@ -429,7 +429,13 @@ QList<ToolCommand> toolCommands()
                 {QStringLiteral("fold"), {}, {}, {},
                     QStringLiteral("compare every letter without its case and its accents (e = é, o = Ø, ss = ß,\n"
                                    "      ae = Æ), not only a-z without case; still the first characters")}},
-            runSearch},
+            runSearch,
+            {{QStringLiteral("search anna.tkr sm"),
+                 QStringLiteral("the records whose surname starts with SM, Sm, sM or sm")},
+                {QStringLiteral("search anna.tkr --by name --fold soren"),
+                    QStringLiteral("the records whose name starts with Soren, Søren or SØREN")},
+                {QStringLiteral("search anna.tkr --by name ''"),
+                    QStringLiteral("every record, as 'list' shows them")}}},
         {QStringLiteral("who"), QStringLiteral("FILE NUMBER [--format csv|vcard]"), {file, QStringLiteral("NUMBER")},
             QStringLiteral("Shows the entries whose PHONE1 or PHONE2 is the telephone number NUMBER."),
             QStringLiteral("Numbers are compared on their digits only; blanks, dashes, dots, slashes, brackets\n"
@@ -439,18 +445,25 @@ QList<ToolCommand> toolCommands()
                            "records (deleted entries) are left out. The lines look as those of 'list'.\n"
                            "Exits with 0 when an entry has the number, with 1 when none has (or on a\n"
                            "failure, told on standard error), with 2 on wrong usage."),
-            {whoFormatOption()}, runWho},
+            {whoFormatOption()}, runWho,
+            {{QStringLiteral("who anna.tkr '0045 33123456'"),
+                 QStringLiteral("the entry of the caller, whether it holds +45 3312 3456 or 33-12-34-56")},
+                {QStringLiteral("who anna.tkr 33123456 --format vcard"),
+                    QStringLiteral("the caller's entry as a vCard")}}},
         {QStringLiteral("check"), QStringLiteral("FILE"), {file}, QStringLiteral("Tells what is unusual about FILE."),
             QStringLiteral("Reports the record count, a partial record at the end, length bytes above a field's\n"
                            "capacity, and the nameless and blank records. Exits with 1 when the file is damaged\n"
                            "(a partial record or a length above capacity), with 0 otherwise."),
-            {}, runCheck},
+            {}, runCheck,
+            {{QStringLiteral("check anna.tkr"),
+                QStringLiteral("the record count and what is unusual about the file")}}},
         {QStringLiteral("compact"), QStringLiteral("FILE"), {file},
             QStringLiteral("Drops the nameless records of FILE, as the program does when it closes."),
             QStringLiteral("The other records keep their order; a file left with fewer than two records gets two\n"
                            "blank ones. The new file is written beside FILE as quib.da1 and takes its place in one\n"
                            "rename, so a failure leaves FILE as it was."),
-            {}, runCompact},
+            {}, runCompact,
+            {{QStringLiteral("compact anna.tkr"), QStringLiteral("anna.tkr without its deleted entries")}}},
         {QStringLiteral("export"), QStringLiteral("FILE --format csv|vcard [-o OUT]"), {file},
             QStringLiteral("Writes the entries of FILE as CSV or vCard."),
             QStringLiteral("Nameless records (deleted entries) are left out. Without -o the text goes to standard\n"
@@ -458,7 +471,11 @@ QList<ToolCommand> toolCommands()
             {formatOption(),
                 {QStringLiteral("output"), QStringLiteral("o"), {}, QStringLiteral("OUT"),
                     QStringLiteral("the file to write instead of standard output")}},
-            runExport},
+            runExport,
+            {{QStringLiteral("export anna.tkr --format csv -o contacts.csv"),
+                 QStringLiteral("the entries as a spreadsheet can read them")},
+                {QStringLiteral("export anna.tkr --format vcard > contacts.vcf"),
+                    QStringLiteral("the entries as an address book can read them")}}},
         {QStringLiteral("import"), QStringLiteral("FILE --format csv|vcard [OPTIONS] IN"), {file, QStringLiteral("IN")},
             QStringLiteral("Appends the entries of the CSV or vCard file IN to FILE."),
             QStringLiteral(
@@ -483,7 +500,11 @@ QList<ToolCommand> toolCommands()
                     QStringLiteral("leave out entries whose name, surname and PHONE1 stand in FILE already")},
                 {QStringLiteral("dry-run"), {}, {}, {},
                     QStringLiteral("show the records that would be appended and every report; write nothing")}},
-            runImport},
+            runImport,
+            {{QStringLiteral("import anna.tkr --format vcard phone.vcf"),
+                 QStringLiteral("the contacts of a phone added to anna.tkr")},
+                {QStringLiteral("import anna.tkr --format csv --skip-existing contacts.csv"),
+                    QStringLiteral("the rows of contacts.csv that anna.tkr does not hold yet")}}},
         syncCommand(),
     };
 }

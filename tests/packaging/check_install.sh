@@ -1,38 +1,72 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks that every file is in
-# place; then builds the Debian package and checks its dependencies.
+# place; then builds the Debian package and checks it as Debian would:
+# lintian, desktop-file-validate, appstreamcli, and its manual pages as man
+# shows them once the package is unpacked.
+#   check_install.sh BUILD SOURCE
 set -euo pipefail
-build="$1"
+build="$(realpath "$1")"
+source="$(realpath "$2")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+status=0
+fail() {
+    echo "$*"
+    status=1
+}
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expected=(
     bin/telkaro
     bin/telkaro-desktop
+    bin/telkaro-tool
     share/applications/telkaro.desktop
     share/icons/hicolor/32x32/apps/telkaro.png
     share/icons/hicolor/scalable/apps/telkaro.svg
     share/telkaro/TELKARO.HLP
+    share/man/man1/telkaro.1.gz
+    share/man/man1/telkaro-tool.1.gz
+    share/man/man1/telkaro-desktop.1.gz
+    share/bash-completion/completions/telkaro-tool
+    share/metainfo/com.example.telkaro.metainfo.xml
+    share/doc/telkaro/copyright
+    share/doc/telkaro/changelog.gz
 )
-[[ -f "$build/telkaro-tool" ]] && expected+=(bin/telkaro-tool)
-status=0
 for file in "${expected[@]}"; do
-    if [[ ! -e "$work/prefix/$file" ]]; then
-        echo "missing after install: $file"
-        status=1
-    fi
+    [[ -e "$work/prefix/$file" ]] || fail "missing after install: $file"
 done
-[[ -x "$work/prefix/bin/telkaro-desktop" ]] || { echo "launcher not executable"; status=1; }
-grep -q '^Exec=telkaro-desktop$' "$work/prefix/share/applications/telkaro.desktop" || { echo "desktop entry does not start the launcher"; status=1; }
+[[ -x "$work/prefix/bin/telkaro-desktop" ]] || fail "launcher not executable"
+grep -q '^Exec=telkaro-desktop$' "$work/prefix/share/applications/telkaro.desktop" || fail "desktop entry does not start the launcher"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb="$(ls "$work"/package/*.deb)"
 info="$(dpkg-deb --info "$deb")"
-echo "$info" | grep -E '^ (Package|Version|Depends):'
+echo "$info" | grep -E '^ (Package|Version|Section|Priority|Depends):'
 for dependency in libqt6widgets6 libqt6printsupport6 fonts-liberation; do
-    echo "$info" | grep -q "Depends:.*$dependency" || { echo "package does not depend on $dependency"; status=1; }
+    echo "$info" | grep -q "Depends:.*$dependency" || fail "package does not depend on $dependency"
 done
-contents="$(dpkg-deb --contents "$deb")"
-grep -q './usr/bin/telkaro$' <<<"$contents" || { echo "package lacks /usr/bin/telkaro"; status=1; }
+
+findings="$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian: $findings"
+
+root="$work/unpacked"
+dpkg-deb -x "$deb" "$root"
+for program in telkaro telkaro-tool; do
+    file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
+desktop-file-validate "$root/usr/share/applications/telkaro.desktop" || fail "desktop entry does not validate"
+metainfo="$root/usr/share/metainfo/com.example.telkaro.metainfo.xml"
+report="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" || fail "appstreamcli: $report"
+grep -q '^[EW]:' <<<"$report" && fail "appstreamcli: $report"
+while read -r picture; do
+    [[ -f "$source/docs/screenshots/$picture" ]] || fail "metainfo shows $picture, which docs/screenshots lacks"
+done < <(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
+grep -q '<image>' "$metainfo" || fail "metainfo shows no screenshot"
+
+# man finds the pages of the unpacked package and shows them.
+for page in telkaro telkaro-tool telkaro-desktop; do
+    shown="$(MANPATH="$root/usr/share/man" MANWIDTH=80 LC_ALL=C man "$page" 2>&1)" || fail "man $page: $shown"
+    grep -q "^ *$page - " <<<"$shown" || fail "man $page does not show its page: $shown"
+    warnings="$(LC_ALL=C man --warnings -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+    [[ -z $warnings ]] || fail "groff warns about $page.1: $warnings"
+done
 exit $status

@@ -26,7 +26,8 @@ items_under() {
         elif [[ -z $line ]]; then
             inside=0
         elif ((inside)) && [[ $line =~ ^\ \ [^\ ] ]]; then
-            echo "${line:2}"
+            line="${line:2}"
+            echo "${line%"${line##*[! ]}"}"
         fi
     done <<<"$help"
 }

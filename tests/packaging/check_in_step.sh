@@ -81,8 +81,10 @@ for synopsis in "${synopses[@]}"; do
     done
     while IFS= read -r example; do
         has_line "$example" || fail "manual page: example '$example' missing"
+        examples=$((${examples:-0} + 1))
     done < <(items_under "Examples:" "$help")
 done
+[[ ${examples:-0} -gt 0 ]] || fail "no examples in the help of any command"
 
 exit_codes="$(sed -n 's/^Exit codes: \(.*\)\.$/\1/p' <<<"$general")"
 [[ -n $exit_codes ]] || fail "no exit codes in telkaro-tool --help"

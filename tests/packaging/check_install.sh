@@ -69,4 +69,9 @@ for page in telkaro telkaro-tool telkaro-desktop; do
     warnings="$(LC_ALL=C man --warnings -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
     [[ -z $warnings ]] || fail "groff warns about $page.1: $warnings"
 done
+# The launcher's page names every variable of the environment that it reads.
+launcher_page="$(LC_ALL=C man -l "$root/usr/share/man/man1/telkaro-desktop.1.gz")"
+for variable in $(grep -o 'XDG_[A-Z_]*' "$root/usr/bin/telkaro-desktop" | sort -u); do
+    grep -q "^ *$variable\$" <<<"$launcher_page" || fail "telkaro-desktop(1) does not explain $variable"
+done
 exit $status

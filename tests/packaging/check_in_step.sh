@@ -15,7 +15,11 @@ fail() {
 }
 
 manual="$(LC_ALL=C MANWIDTH=1000 man -l "$page")"
-has_line() { grep -qxF -- "$1" < <(sed -e 's/^ *//' -e 's/ *$//' <<<"$manual"); }
+manual_lines="$(sed -e 's/^ *//' -e 's/ *$//' <<<"$manual")"
+has_line() { grep -qxF -- "$1" <<<"$manual_lines"; }
+# An item's heading stands on a line of its own, or before its text when it is
+# shorter than the indent.
+has_item() { awk -v heading="$1" '$0 == heading || index($0, heading " ") == 1 { found = 1 } END { exit !found }' <<<"$manual_lines"; }
 
 # The items (a line indented by two) under a heading of a help text.
 items_under() {
@@ -62,7 +66,7 @@ for synopsis in "${synopses[@]}"; do
     mapfile -t options < <(items_under "Options:" "$help")
     [[ ${#options[@]} -gt 0 ]] || fail "no options in telkaro-tool $command --help"
     for option in "${options[@]}"; do
-        has_line "$option" || fail "manual page: $command has no option '$option'"
+        has_item "$option" || fail "manual page: $command has no option '$option'"
         flags="${option%% [A-Z]*}"
         for flag in ${flags//,/}; do
             offers "$flag" "$command" "-" || fail "completion: $command does not offer '$flag'"
@@ -80,7 +84,7 @@ for synopsis in "${synopses[@]}"; do
         previous="$word"
     done
     while IFS= read -r example; do
-        has_line "$example" || fail "manual page: example '$example' missing"
+        has_item "$example" || fail "manual page: example '$example' missing"
         examples=$((${examples:-0} + 1))
     done < <(items_under "Examples:" "$help")
 done

@@ -190,8 +190,11 @@ ToolCommand syncCommand()
             "entry, after a copy went to the trash. Lines: '+' added, '~' changed, '-' deleted,\n"
             "'!' conflict or a card that cannot be read. FILE is replaced in one rename under its lock;\n"
             "cards are written beside and renamed; the state lives in VDIR/.telkaro."),
-        {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")}},
-        runSync};
+        {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")}}, runSync,
+        {{QStringLiteral("sync anna.tkr ~/.contacts/anna --dry-run"),
+             QStringLiteral("what the next sync would change, on either side")},
+            {QStringLiteral("sync anna.tkr ~/.contacts/anna"),
+                QStringLiteral("anna.tkr and the cards that vdirsyncer keeps in step with a CardDAV server")}}};
 }
 
 } // namespace telkaro::tool

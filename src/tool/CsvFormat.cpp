@@ -38,6 +38,14 @@ void appendField(QByteArray &out, QByteArrayView value)
     out.append('"');
 }
 
+// One row as the parser read it: its first fields and what the rest held.
+struct CsvRow
+{
+    QStringList fields; // as many of the first ones as were asked for
+    qsizetype count = 0; // all of them
+    qsizetype filled = 0; // one past the last that holds something
+};
+
 // Splits CSV text into rows of fields, after RFC 4180's grammar.
 class CsvParser
 {
@@ -58,22 +66,32 @@ public:
     int line() const { return m_line; }
     const QString &error() const { return m_error; }
 
-    // The next row, or nothing on an error (then error() says what).
-    std::optional<QStringList> nextRow()
+    // Reads the next row, keeping no more than `keep` of its fields: the rest
+    // are only counted, so that a row of millions of separators costs no
+    // memory. False on an error (then error() says what).
+    bool nextRow(CsvRow &row, qsizetype keep)
     {
-        QStringList fields;
+        row.fields.clear();
+        row.count = 0;
+        row.filled = 0;
         for (;;) {
-            std::optional<QString> field = nextField();
-            if (!field)
-                return std::nullopt;
-            fields.append(*field);
+            const bool kept = row.count < keep;
+            QString field;
+            bool filled = false;
+            if (!nextField(kept ? &field : nullptr, filled))
+                return false;
+            if (kept)
+                row.fields.append(std::move(field));
+            if (filled)
+                row.filled = row.count + 1;
+            ++row.count;
             if (atEnd())
-                return fields;
+                return true;
             const QChar separator = m_text[m_at++];
             if (separator == m_separator)
                 continue;
             endLine(separator);
-            return fields;
+            return true;
         }
     }
 
@@ -87,23 +105,29 @@ private:
 
     static bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
-    std::optional<QString> nextField()
+    // Reads one field into `value`, when there is one to fill; `filled` tells
+    // whether the field holds anything.
+    bool nextField(QString *value, bool &filled)
     {
         if (!atEnd() && m_text[m_at] == u'"')
-            return quotedField();
+            return quotedField(value, filled);
         const qsizetype start = m_at;
         while (!atEnd() && m_text[m_at] != m_separator && !isLineBreak(m_text[m_at])) {
             if (m_text[m_at] == u'"')
                 return fail(QStringLiteral("a quote inside a field that does not start with one"));
             ++m_at;
         }
-        return m_text.sliced(start, m_at - start).toString();
+        filled = m_at > start;
+        if (value)
+            *value = m_text.sliced(start, m_at - start).toString();
+        return true;
     }
 
-    std::optional<QString> quotedField()
+    bool quotedField(QString *value, bool &filled)
     {
         const int startLine = m_line;
-        QString value;
+        QString text;
+        qsizetype length = 0;
         ++m_at;
         for (;;) {
             if (atEnd()) {
@@ -118,17 +142,22 @@ private:
             } else if (c == u'\n' || (c == u'\r' && (atEnd() || m_text[m_at] != u'\n'))) {
                 ++m_line;
             }
-            value.append(c);
+            if (value)
+                text.append(c);
+            ++length;
         }
         if (!atEnd() && m_text[m_at] != m_separator && !isLineBreak(m_text[m_at]))
             return fail(QStringLiteral("text after the closing quote of a field"));
-        return value;
+        filled = length > 0;
+        if (value)
+            *value = std::move(text);
+        return true;
     }
 
-    std::nullopt_t fail(const QString &what)
+    bool fail(const QString &what)
     {
         m_error = what;
-        return std::nullopt;
+        return false;
     }
 
     QStringView m_text;
@@ -143,33 +172,28 @@ QString lineError(int line, const QString &what) { return QStringLiteral("line %
 constexpr QChar kSeparators[] = {u',', u';', u'\t'};
 constexpr int kRowsBeforeHeader = 20;
 
-// The header row: the first row, among the first few, that names a column
-// for a name, read with the separator that recognises the most columns.
-struct Header
-{
-    QChar separator = u',';
-    int rowsBefore = 0;
-    int line = 1;
-    QStringList labels;
-    CsvColumns columns;
-};
+// A header row with more columns than this is hostile, not an address
+// book's: the columns after these are not read.
+constexpr qsizetype kMostColumns = 1000;
 
-std::optional<Header> recognisedHeader(QStringView text)
+// The header row is the first row, among the first few, that names a column
+// for a name, read with the separator that recognises the most columns.
+std::optional<CsvHeader> recognisedHeader(QStringView text)
 {
-    std::optional<Header> best;
+    std::optional<CsvHeader> best;
+    CsvRow labels;
     for (const QChar separator : kSeparators) {
         CsvParser parser(text, separator);
         for (int row = 0; row < kRowsBeforeHeader && !parser.atEnd(); ++row) {
             parser.skipBlankLines();
             const int line = parser.line();
-            const std::optional<QStringList> labels = parser.nextRow();
-            if (!labels)
+            if (!parser.nextRow(labels, kMostColumns))
                 break;
-            const CsvColumns columns = columnsFromHeader(*labels);
+            const CsvColumns columns = columnsFromHeader(labels.fields);
             if (!columns.hasName())
                 continue;
             if (!best || columns.recognised() > best->columns.recognised())
-                best = Header{separator, row, line, *labels, columns};
+                best = CsvHeader{separator, row, line, labels.count, columns};
             break;
         }
     }
@@ -192,18 +216,18 @@ QChar separatorOfFirstLine(QStringView text)
     return kSeparators[std::max_element(counts, counts + 3) - counts];
 }
 
-std::optional<Header> givenHeader(QStringView text, const QStringList &roles, QString &error)
+std::optional<CsvHeader> givenHeader(QStringView text, const QStringList &roles, QString &error)
 {
-    Header header;
+    CsvHeader header;
     header.separator = separatorOfFirstLine(text);
     CsvParser parser(text, header.separator);
-    const std::optional<QStringList> labels = parser.nextRow();
-    if (!labels) {
+    CsvRow labels;
+    if (!parser.nextRow(labels, kMostColumns)) {
         error = lineError(parser.line(), parser.error());
         return std::nullopt;
     }
-    header.labels = *labels;
-    const std::optional<CsvColumns> columns = columnsFromList(roles, *labels, error);
+    header.width = labels.count;
+    const std::optional<CsvColumns> columns = columnsFromList(roles, labels.fields, error);
     if (!columns)
         return std::nullopt;
     header.columns = *columns;
@@ -332,61 +356,85 @@ void CsvWriter::appendRow(QByteArray &out, const EntryRecord &record)
     out.append("\r\n", 2);
 }
 
-QString CsvReader::read(
-    const QByteArray &content, const FileEncoding &encoding, const QStringList &columns, ReadSink &sink)
+CsvReader::CsvReader(const QByteArray &content, const FileEncoding &encoding, const QStringList &columns)
 {
     bool invalid = false;
-    const QString text = encoding.encoding.decode(QByteArrayView(content).sliced(encoding.byteOrderMark), &invalid);
-    QStringView rest = text;
-    if (rest.startsWith(QChar(0xFEFF)))
-        rest = rest.sliced(1);
-    if (rest.isEmpty())
-        return QStringLiteral("the file is empty, a header row is expected");
-
-    QString error;
-    const std::optional<Header> header = columns.isEmpty() ? recognisedHeader(rest) : givenHeader(rest, columns, error);
-    if (!header)
-        return error.isEmpty() ? noNameColumn(rest) : error;
-    if (!encoding.note.isEmpty())
-        sink.note(encoding.note);
-    if (invalid)
-        sink.note(QStringLiteral("bytes that are not %1 were read as U+FFFD").arg(encoding.encoding.name()));
-    if (header->line > 1)
-        sink.note(
-            QStringLiteral("lines 1 to %1 come before the header row and are not imported").arg(header->line - 1));
-    if (const QStringList ignored = header->columns.ignoredLabels(); !ignored.isEmpty())
-        sink.note(QStringLiteral("columns not imported: %1").arg(ignored.join(QStringLiteral(", "))));
-
-    CsvParser parser(rest, header->separator);
-    for (int row = 0; row <= header->rowsBefore; ++row) {
-        parser.skipBlankLines();
-        parser.nextRow();
+    m_text = encoding.encoding.decode(QByteArrayView(content).sliced(encoding.byteOrderMark), &invalid);
+    if (m_text.startsWith(QChar(0xFEFF)))
+        m_text.remove(0, 1);
+    if (m_text.isEmpty()) {
+        m_error = QStringLiteral("the file is empty, a header row is expected");
+        return;
     }
-    const qsizetype width = header->labels.size();
+    const std::optional<CsvHeader> header
+        = columns.isEmpty() ? recognisedHeader(m_text) : givenHeader(m_text, columns, m_error);
+    if (!header) {
+        if (m_error.isEmpty())
+            m_error = noNameColumn(m_text);
+        return;
+    }
+    m_header = *header;
+    // Every row is read once before any is handed on, so that a file that
+    // turns out not to be CSV near its end has had nothing imported.
+    if (m_error = readRows(nullptr); !m_error.isEmpty())
+        return;
+
+    if (!encoding.note.isEmpty())
+        m_notes.append(encoding.note);
+    if (invalid)
+        m_notes.append(QStringLiteral("bytes that are not %1 were read as U+FFFD").arg(encoding.encoding.name()));
+    if (m_header.line > 1)
+        m_notes.append(
+            QStringLiteral("lines 1 to %1 come before the header row and are not imported").arg(m_header.line - 1));
+    if (const QStringList ignored = m_header.columns.ignoredLabels(); !ignored.isEmpty())
+        m_notes.append(QStringLiteral("columns not imported: %1").arg(ignored.join(QStringLiteral(", "))));
+    if (m_header.width > kMostColumns)
+        m_notes.append(QStringLiteral("the header row has %1 columns; those after the first %2 are not imported")
+                           .arg(m_header.width)
+                           .arg(kMostColumns));
+}
+
+void CsvReader::readEntries(ReadSink &sink) const
+{
+    if (!m_error.isEmpty())
+        return;
+    for (const QString &note : m_notes)
+        sink.note(note);
+    readRows(&sink);
+}
+
+QString CsvReader::readRows(ReadSink *sink) const
+{
+    CsvParser parser(m_text, m_header.separator);
+    CsvRow row;
+    for (int skipped = 0; skipped <= m_header.rowsBefore; ++skipped) {
+        parser.skipBlankLines();
+        parser.nextRow(row, 0);
+    }
+    // Without a sink the rows are only checked, and no field is kept.
+    const qsizetype keep = sink ? m_header.columns.columns.size() : 0;
+    const qsizetype width = m_header.width;
     for (parser.skipBlankLines(); !parser.atEnd(); parser.skipBlankLines()) {
         const int line = parser.line();
-        const std::optional<QStringList> row = parser.nextRow();
-        if (!row)
+        if (!parser.nextRow(row, keep))
             return lineError(parser.line(), parser.error());
-        if (row->size() > width
-            && std::any_of(row->begin() + width, row->end(), [](const QString &field) { return !field.isEmpty(); })) {
-            sink.note(lineError(line,
+        if (!sink)
+            continue;
+        if (row.filled > width) {
+            sink->note(lineError(line,
                 QStringLiteral("%1 fields, but the header row has %2; the last %3 are not imported")
-                    .arg(row->size())
+                    .arg(row.count)
                     .arg(width)
-                    .arg(row->size() - width)));
+                    .arg(row.count - width)));
         }
-        sink.entry(entryFromRow(*row, header->columns));
+        sink->entry(entryFromRow(row.fields, m_header.columns));
     }
     return {};
 }
 
 ReadResult CsvReader::read(const QByteArray &content, const FileEncoding &encoding, const QStringList &columns)
 {
-    ReadResult result;
-    if (const QString error = read(content, encoding, columns, result); !error.isEmpty())
-        return ReadResult::invalid(error);
-    return result;
+    return readAll(CsvReader(content, encoding, columns));
 }
 
 ReadResult CsvReader::read(const QByteArray &content) { return read(content, *fileEncoding(content), {}); }

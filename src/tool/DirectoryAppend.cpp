@@ -1,7 +1,5 @@
 #include "tool/DirectoryAppend.h"
 
-#include "core/DirectoryFile.h"
-#include "core/DirectoryFileRewrite.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 
@@ -25,31 +23,43 @@ void putInPlace(DirectoryFileRewrite &rewrite, DirectoryFile &current)
 
 } // namespace
 
-void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecord> &records)
+DirectoryAppend::DirectoryAppend(const QString &fileName, ExistingEntries &existing)
+    : m_current(fileName)
 {
     const bool exists = QFileInfo(files::resolve(fileName)).isFile();
-    DirectoryFile current(fileName);
     if (exists) {
-        current.openExisting();
+        m_current.openExisting();
         io::report();
     }
-    DirectoryFileRewrite rewrite(fileName);
+    m_rewrite.emplace(fileName);
     io::report();
-    if (exists)
-        rewrite.holdLockOf(current);
+    if (!exists)
+        return;
+    m_rewrite->holdLockOf(m_current);
     EntryRecord record;
-    while (exists) {
-        const bool atEnd = current.atEnd();
+    for (;;) {
+        const bool atEnd = m_current.atEnd();
         io::report();
         if (atEnd)
             break;
-        current.read(record);
+        m_current.read(record);
         io::report();
-        rewrite.append(record);
+        m_rewrite->append(record);
+        existing.add(record);
     }
-    for (const EntryRecord &added : records)
-        rewrite.append(added);
-    putInPlace(rewrite, current);
+}
+
+void DirectoryAppend::append(const EntryRecord &record) { m_rewrite->append(record); }
+
+void DirectoryAppend::commit() { putInPlace(*m_rewrite, m_current); }
+
+void appendToDirectoryFile(const QString &fileName, const std::vector<EntryRecord> &records)
+{
+    ExistingEntries existing;
+    DirectoryAppend append(fileName, existing);
+    for (const EntryRecord &record : records)
+        append.append(record);
+    append.commit();
 }
 
 void replaceDirectoryFile(DirectoryFile &current, const std::vector<EntryRecord> &records)

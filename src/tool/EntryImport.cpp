@@ -30,20 +30,22 @@ QString namelessNote(const EntryTexts &texts)
 }
 
 // Fits each entry into a record as the reader hands it on.
-class PlanSink : public ReadSink
+class FittingSink : public ReadSink
 {
 public:
-    PlanSink(ImportPlan &plan, const ImportOptions &options, const ExistingEntries &existing)
-        : m_plan(plan)
+    FittingSink(ImportSink &sink, const ImportOptions &options, const ExistingEntries &existing)
+        : m_sink(sink)
         , m_options(options)
         , m_existing(existing)
     {}
 
-    void note(const QString &text) override { m_plan.report.append(text); }
+    const ImportCounts &counts() const { return m_counts; }
+
+    void note(const QString &text) override { m_sink.report(text); }
 
     void entry(ReadEntry &&entry) override
     {
-        const qsizetype index = m_plan.read++;
+        const qsizetype index = m_counts.read++;
         QStringList &notes = entry.notes;
         const EntryRecord record = fitIntoRecord(entry.texts, notes, m_options.transliterate);
         std::optional<qint64> there;
@@ -54,44 +56,47 @@ public:
         if (!notes.isEmpty()) {
             const QString label = entryLabel(std::size_t(index), entry.texts);
             for (const QString &note : notes)
-                m_plan.report.append(label + QStringLiteral(": ") + note);
+                m_sink.report(label + QStringLiteral(": ") + note);
         }
-        if (there)
-            ++m_plan.alreadyThere;
-        else if (!record.isNameless())
-            m_plan.records.push_back(record);
+        if (there) {
+            ++m_counts.alreadyThere;
+        } else if (!record.isNameless()) {
+            ++m_counts.taken;
+            m_sink.record(record);
+        }
     }
 
 private:
-    ImportPlan &m_plan;
+    ImportSink &m_sink;
     const ImportOptions &m_options;
     const ExistingEntries &m_existing;
+    ImportCounts m_counts;
 };
-
-QString readInput(const QByteArray &content, const ImportOptions &options, ReadSink &sink)
-{
-    if (!options.csv && options.encoding.isEmpty())
-        return VCardReader::read(content, nullptr, sink);
-    const std::optional<FileEncoding> encoding = fileEncoding(content, options.encoding);
-    if (!encoding)
-        return QStringLiteral("the encoding '%1' is not known").arg(options.encoding);
-    if (options.csv)
-        return CsvReader::read(content, *encoding, options.columns, sink);
-    return VCardReader::read(content, &encoding->encoding, sink);
-}
 
 } // namespace
 
-ImportPlan planImport(const QByteArray &content, const ImportOptions &options, const ExistingEntries &existing)
+ImportInput::ImportInput(const QByteArray &content, const ImportOptions &options)
+    : m_options(options)
 {
-    ImportPlan plan;
-    PlanSink sink(plan, options, existing);
-    if (QString error = readInput(content, options, sink); !error.isEmpty()) {
-        ImportPlan failed;
-        failed.error = std::move(error);
-        return failed;
+    if (!options.csv && options.encoding.isEmpty()) {
+        m_reader = std::make_unique<VCardReader>(content, nullptr);
+    } else if (const std::optional<FileEncoding> encoding = fileEncoding(content, options.encoding); !encoding) {
+        m_error = QStringLiteral("the encoding '%1' is not known").arg(options.encoding);
+        return;
+    } else if (options.csv) {
+        m_reader = std::make_unique<CsvReader>(content, *encoding, options.columns);
+    } else {
+        m_reader = std::make_unique<VCardReader>(content, &encoding->encoding);
     }
-    return plan;
+    m_error = m_reader->error();
+}
+
+ImportCounts ImportInput::importInto(ImportSink &sink, const ExistingEntries &existing) const
+{
+    FittingSink fitting(sink, m_options, existing);
+    if (m_reader)
+        m_reader->readEntries(fitting);
+    return fitting.counts();
 }
 
 } // namespace telkaro::tool

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/EntryRecord.h"
+#include "tool/EntryTexts.h"
 #include "tool/ExistingEntries.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <memory>
 
 namespace telkaro::tool {
 
@@ -19,20 +20,46 @@ struct ImportOptions
     bool skipExisting = false;
 };
 
-// What an import of one input file would do.
-struct ImportPlan
+// What an import did with the entries of its input.
+struct ImportCounts
 {
-    std::vector<EntryRecord> records; // to append, in the input's order
-    QStringList report; // every line about the input, in its order
     qsizetype read = 0; // entries found in the input
+    qsizetype taken = 0; // records handed on to be appended
     qsizetype alreadyThere = 0; // left out by skipExisting
-    QString error; // set when the input cannot be read: nothing is to be imported
 };
 
-// Reads the input and fits its entries into records. Each line of the
-// report names a part of the input that was skipped, assumed or changed:
-// an entry as "entry 3 (Anna Berg): ...". An entry without a name is left
-// out, as is one that `existing` holds already when skipExisting is set.
-ImportPlan planImport(const QByteArray &content, const ImportOptions &options, const ExistingEntries &existing);
+// Where an import hands on, in the input's order, each record to append and
+// each line of its report.
+class ImportSink
+{
+public:
+    virtual ~ImportSink() = default;
+    virtual void report(const QString &line) = 0;
+    virtual void record(const EntryRecord &record) = 0;
+};
+
+// An input file to import, read far enough to know whether it can be read at all.
+class ImportInput
+{
+public:
+    ImportInput(const QByteArray &content, const ImportOptions &options);
+    ImportInput(const ImportInput &) = delete;
+    ImportInput &operator=(const ImportInput &) = delete;
+
+    // Set when the input cannot be read: nothing is to be imported.
+    const QString &error() const { return m_error; }
+
+    // Reads the entries and fits each into a record as it is read. Each line
+    // of the report names a part of the input that was skipped, assumed or
+    // changed: an entry as "entry 3 (Anna Berg): ...". An entry without a
+    // name is left out, as is one that `existing` holds already when
+    // skipExisting is set.
+    ImportCounts importInto(ImportSink &sink, const ExistingEntries &existing) const;
+
+private:
+    ImportOptions m_options;
+    std::unique_ptr<EntryReader> m_reader;
+    QString m_error;
+};
 
 } // namespace telkaro::tool

@@ -2,6 +2,15 @@
 
 namespace telkaro::tool {
 
+ReadResult readAll(const EntryReader &reader)
+{
+    if (!reader.error().isEmpty())
+        return ReadResult::invalid(reader.error());
+    ReadResult result;
+    reader.readEntries(result);
+    return result;
+}
+
 QString fieldKey(Field field)
 {
     switch (field) {

@@ -60,6 +60,22 @@ struct ReadResult : ReadSink
     }
 };
 
+// A reader of one input file, made once it has read the file far enough to
+// know whether it can be read at all.
+class EntryReader
+{
+public:
+    virtual ~EntryReader() = default;
+    // Why the file cannot be read, or empty.
+    virtual const QString &error() const = 0;
+    // Hands on what the file holds, in its order, each entry as soon as it
+    // is read; nothing when error() is set.
+    virtual void readEntries(ReadSink &sink) const = 0;
+};
+
+// Everything a reader hands on, collected, or its error.
+ReadResult readAll(const EntryReader &reader);
+
 // The column names of the CSV header and the words used in messages.
 QString fieldKey(Field field);
 

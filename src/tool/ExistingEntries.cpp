@@ -10,25 +10,32 @@ namespace telkaro::tool {
 
 ExistingEntries ExistingEntries::read(const QString &fileName, bool withEntries)
 {
-    ExistingEntries existing;
+    ExistingEntries existing(withEntries);
     if (!QFileInfo(files::resolve(fileName)).isFile())
         return existing;
     DirectoryFile file(fileName);
     file.openExisting();
     io::report();
-    existing.m_records = file.recordCount();
+    const qint64 count = file.recordCount();
     io::report();
     EntryRecord record;
-    for (qint64 k = 0; withEntries && k < existing.m_records; ++k) {
+    for (qint64 k = 0; withEntries && k < count; ++k) {
         file.seek(k);
         file.read(record);
         io::report();
-        if (!record.isNameless())
-            existing.m_numbers.insert(keyOf(record), k);
+        existing.add(record);
     }
+    existing.m_records = count;
     file.close();
     io::report();
     return existing;
+}
+
+void ExistingEntries::add(const EntryRecord &record)
+{
+    if (m_withEntries && !record.isNameless())
+        m_numbers.insert(keyOf(record), m_records);
+    ++m_records;
 }
 
 std::optional<qint64> ExistingEntries::find(const EntryRecord &record) const

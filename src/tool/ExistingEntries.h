@@ -14,10 +14,16 @@ namespace telkaro::tool {
 class ExistingEntries
 {
 public:
-    // Reads the file, when it exists; `withEntries` keeps each record's
-    // name, surname and PHONE1. Throws io::IoError.
+    // `withEntries` keeps each record's name, surname and PHONE1.
+    explicit ExistingEntries(bool withEntries = false)
+        : m_withEntries(withEntries)
+    {}
+
+    // Reads the file, when it exists. Throws io::IoError.
     static ExistingEntries read(const QString &fileName, bool withEntries);
 
+    // Counts the file's next record.
+    void add(const EntryRecord &record);
     qint64 records() const { return m_records; }
     // The record number of a record with the same NAME, SURNAME and PHONE1
     // (bytes as stored, so letter case counts), or nothing.
@@ -26,6 +32,7 @@ public:
 private:
     static QByteArray keyOf(const EntryRecord &record);
 
+    bool m_withEntries;
     qint64 m_records = 0;
     QHash<QByteArray, qint64> m_numbers;
 };

@@ -321,23 +321,62 @@ ImportOptions importOptions(const Invocation &invocation)
     return options;
 }
 
-void printDryRun(const ImportPlan &plan, qint64 firstNumber, Streams &streams)
+// Tells each line of the import's report on standard error as it comes and
+// hands each record on.
+class ToolImportSink : public ImportSink
 {
+public:
+    ToolImportSink(Streams &streams, const QString &inName, std::function<void(const EntryRecord &)> take)
+        : m_streams(streams)
+        , m_inName(inName)
+        , m_take(std::move(take))
+    {}
+
+    void report(const QString &line) override { warn(m_streams, m_inName, line); }
+    void record(const EntryRecord &record) override { m_take(record); }
+
+private:
+    Streams &m_streams;
+    const QString &m_inName;
+    std::function<void(const EntryRecord &)> m_take;
+};
+
+// Lists the records as they would be appended.
+ImportCounts listImport(
+    const ImportInput &input, const QString &fileName, const QString &inName, bool skipExisting, Streams &streams)
+{
+    const ExistingEntries existing = ExistingEntries::read(fileName, skipExisting);
+    qint64 number = existing.records();
     ListingWriter lines(streams.out);
-    for (std::size_t i = 0; i < plan.records.size(); ++i)
-        lines.add(firstNumber + qint64(i), plan.records[i].raw());
+    ToolImportSink sink(streams, inName, [&](const EntryRecord &record) { lines.add(number++, record.raw()); });
+    const ImportCounts counts = input.importInto(sink, existing);
     lines.flush();
+    return counts;
 }
 
-QString importSummary(const QString &fileName, const ImportPlan &plan, bool dryRun)
+// Appends each record to the new version of the file as it is read; the
+// file is replaced only once the whole input is in.
+ImportCounts appendImport(
+    const ImportInput &input, const QString &fileName, const QString &inName, bool skipExisting, Streams &streams)
+{
+    ExistingEntries existing(skipExisting);
+    DirectoryAppend append(fileName, existing);
+    ToolImportSink sink(streams, inName, [&append](const EntryRecord &record) { append.append(record); });
+    const ImportCounts counts = input.importInto(sink, existing);
+    if (counts.taken > 0)
+        append.commit();
+    return counts;
+}
+
+QString importSummary(const QString &fileName, const ImportCounts &counts, bool dryRun)
 {
     QString summary = QStringLiteral("%1: %2 of %3 entries %4")
                           .arg(fileName)
-                          .arg(plan.records.size())
-                          .arg(plan.read)
+                          .arg(counts.taken)
+                          .arg(counts.read)
                           .arg(QLatin1String(dryRun ? "would be imported" : "imported"));
-    if (plan.alreadyThere > 0)
-        summary += QStringLiteral(", %1 left out as already in the file").arg(plan.alreadyThere);
+    if (counts.alreadyThere > 0)
+        summary += QStringLiteral(", %1 left out as already in the file").arg(counts.alreadyThere);
     if (dryRun)
         summary += QStringLiteral(" (dry run: nothing was written)");
     return summary;
@@ -359,30 +398,25 @@ int runImport(const Invocation &invocation, Streams &streams)
         return failure(streams, inName, in.errorString());
 
     const ImportOptions options = importOptions(invocation);
+    const ImportInput input(content, options);
+    if (!input.error().isEmpty())
+        return failure(streams, inName, input.error() + QStringLiteral("; nothing was imported"));
     const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
-    ExistingEntries existing;
-    try {
-        if (options.skipExisting || dryRun)
-            existing = ExistingEntries::read(fileName, options.skipExisting);
-    } catch (const io::IoError &error) {
-        return ioFailure(streams, fileName, error);
-    }
-    const ImportPlan plan = planImport(content, options, existing);
-    if (!plan.error.isEmpty())
-        return failure(streams, inName, plan.error + QStringLiteral("; nothing was imported"));
-    for (const QString &line : plan.report)
-        warn(streams, inName, line);
-
+    ImportCounts counts;
     if (dryRun) {
-        printDryRun(plan, existing.records(), streams);
-    } else if (!plan.records.empty()) {
         try {
-            appendToDirectoryFile(fileName, plan.records);
+            counts = listImport(input, fileName, inName, options.skipExisting, streams);
+        } catch (const io::IoError &error) {
+            return ioFailure(streams, fileName, error);
+        }
+    } else {
+        try {
+            counts = appendImport(input, fileName, inName, options.skipExisting, streams);
         } catch (const io::IoError &error) {
             return failure(streams, fileName, ioText(fileName, error) + QStringLiteral("; the file is unchanged"));
         }
     }
-    say(streams.out, importSummary(fileName, plan, dryRun));
+    say(streams.out, importSummary(fileName, counts, dryRun));
     return Done;
 }
 

@@ -397,7 +397,7 @@ void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink
     CardCollector cards(sink);
     LineReader lines(content);
     QStringList notes;
-    for (LogicalLine line; lines.next(line);) {
+    for (LogicalLine line; sink.wantsMore() && lines.next(line);) {
         if (line.text.trimmed().isEmpty())
             continue;
         std::optional<VCardProperty> property = parseProperty(line, encoding, notes);
@@ -428,12 +428,14 @@ void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink
     cards.noteVersions();
 }
 
+FileEncoding judgedVCardEncoding(QByteArrayView content) { return *fileEncoding(utf8Judged(content)); }
+
 void parseVCards(QByteArrayView content, VCardSink &sink)
 {
-    const std::optional<FileEncoding> encoding = fileEncoding(utf8Judged(content));
-    if (!encoding->note.isEmpty())
-        sink.note(encoding->note);
-    parseVCards(content, encoding->encoding, sink);
+    const FileEncoding encoding = judgedVCardEncoding(content);
+    if (!encoding.note.isEmpty())
+        sink.note(encoding.note);
+    parseVCards(content, encoding.encoding, sink);
 }
 
 VCardParse parseVCards(QByteArrayView content)
@@ -441,6 +443,27 @@ VCardParse parseVCards(QByteArrayView content)
     VCardParse parse;
     parseVCards(content, parse);
     return parse;
+}
+
+namespace {
+
+// Ends the reading at the first card.
+struct FirstCard : VCardSink
+{
+    bool found = false;
+
+    void note(const QString &) override {}
+    void card(VCard &&) override { found = true; }
+    bool wantsMore() const override { return !found; }
+};
+
+} // namespace
+
+bool holdsVCard(QByteArrayView content, const TextEncoding &encoding)
+{
+    FirstCard first;
+    parseVCards(content, encoding, first);
+    return first.found;
 }
 
 } // namespace telkaro::tool

@@ -54,6 +54,8 @@ public:
     virtual ~VCardSink() = default;
     virtual void note(const QString &text) = 0;
     virtual void card(VCard &&card) = 0;
+    // Asked before each line: a sink that has seen enough ends the reading.
+    virtual bool wantsMore() const { return true; }
 };
 
 // Every card of a file, collected.
@@ -74,9 +76,16 @@ struct VCardParse : VCardSink
 // without CHARSET is read in `encoding`.
 void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink &sink);
 
-// The same, in the encoding that the values without CHARSET show once
-// unfolded: UTF-8 when they are valid UTF-8, else Windows-1252 (said in a note).
+// The encoding that the values without CHARSET show once unfolded: the one
+// of a byte-order mark, else UTF-8 when they are valid UTF-8, else
+// Windows-1252 (said in its note).
+FileEncoding judgedVCardEncoding(QByteArrayView content);
+
+// The same as parseVCards(content, encoding, sink), in judgedVCardEncoding().
 void parseVCards(QByteArrayView content, VCardSink &sink);
 VCardParse parseVCards(QByteArrayView content);
+
+// Whether the text holds a card: it is read up to the first one.
+bool holdsVCard(QByteArrayView content, const TextEncoding &encoding);
 
 } // namespace telkaro::tool

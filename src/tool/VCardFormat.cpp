@@ -137,33 +137,37 @@ public:
     {
         CardEntry entry = entryFromCard(card);
         m_sink.entry({std::move(entry.texts), std::move(entry.notes)});
-        ++m_cards;
     }
-    QString error() const { return m_cards == 0 ? QStringLiteral("the file holds no vCard") : QString(); }
 
 private:
     ReadSink &m_sink;
-    qsizetype m_cards = 0;
 };
+
+FileEncoding encodingOf(const QByteArray &content, const TextEncoding *given)
+{
+    return given ? FileEncoding{*given, 0, {}} : judgedVCardEncoding(content);
+}
 
 } // namespace
 
-QString VCardReader::read(const QByteArray &content, const TextEncoding *encoding, ReadSink &sink)
+VCardReader::VCardReader(const QByteArray &content, const TextEncoding *encoding)
+    : m_content(content)
+    , m_encoding(encodingOf(content, encoding))
 {
-    CardsToEntries entries(sink);
-    if (encoding)
-        parseVCards(content, *encoding, entries);
-    else
-        parseVCards(content, entries);
-    return entries.error();
+    if (!holdsVCard(m_content, m_encoding.encoding))
+        m_error = QStringLiteral("the file holds no vCard");
 }
 
-ReadResult VCardReader::read(const QByteArray &content)
+void VCardReader::readEntries(ReadSink &sink) const
 {
-    ReadResult result;
-    if (const QString error = read(content, nullptr, result); !error.isEmpty())
-        return ReadResult::invalid(error);
-    return result;
+    if (!m_error.isEmpty())
+        return;
+    if (!m_encoding.note.isEmpty())
+        sink.note(m_encoding.note);
+    CardsToEntries entries(sink);
+    parseVCards(m_content, m_encoding.encoding, entries);
 }
+
+ReadResult VCardReader::read(const QByteArray &content) { return readAll(VCardReader(content, nullptr)); }
 
 } // namespace telkaro::tool

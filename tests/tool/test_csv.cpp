@@ -242,6 +242,14 @@ void TestCsv::readsTheExportersHeaders_data()
         << kHeader + "Anna,Berg,1,2,x,y\r\n"
         << QStringList{"Anna/Berg/1/2/x"}
         << QStringList{"line 2: 6 fields, but the header row has 5; the last 1 are not imported"};
+    QTest::newRow("a row far longer than the header, blank at its end")
+        << kHeader + "Anna,Berg,1,2,x,y" + QByteArray(100000, ',') + "\r\nBo,Alm,,,,,,\r\n"
+        << QStringList{"Anna/Berg/1/2/x", "Bo/Alm///"}
+        << QStringList{"line 2: 100006 fields, but the header row has 5; the last 100001 are not imported"};
+    QTest::newRow("a header row of more than 1000 columns")
+        << "name,surname" + QByteArray(1000, ',') + "phone1\r\nAnna,Berg" + QByteArray(1000, ',') + "1\r\n"
+        << QStringList{"Anna/Berg///"}
+        << QStringList{"the header row has 1002 columns; those after the first 1000 are not imported"};
 }
 
 void TestCsv::readsTheExportersHeaders()

@@ -476,6 +476,12 @@ void TestTool::invalidInputWritesNothing_data()
     QTest::newRow("CSV with a quote not closed")
         << QStringLiteral("csv") << QByteArray("name,surname,phone1,phone2,comments\r\nA,B,,,\r\nC,\"D,,,\r\n")
         << QStringLiteral("line 3: a quoted field is not closed");
+    // Found before the entries are read, so that no report about them comes before it.
+    QTest::newRow("CSV with a quote not closed after an entry that is told")
+        << QStringLiteral("csv")
+        << QByteArray("name,surname,phone1,phone2,comments\r\nAnna,Bergstr\xc3\xb6m-Lindqvist-Holm,,,\r\n,,1,,\r\n"
+                      "C,\"D,,,\r\n")
+        << QStringLiteral("line 4: a quoted field is not closed");
     const QString byHand = QStringLiteral("; --columns name,surname,phone1,... gives the mapping by hand");
     QTest::newRow("CSV without header") << QStringLiteral("csv") << QByteArray("A,B,,,\r\n")
                                         << QStringLiteral(

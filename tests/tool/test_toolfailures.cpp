@@ -88,6 +88,8 @@ private slots:
     void outputThatCannotBeWrittenFails();
     void exportToAFileThatCannotBeWrittenReplacesNothing_data();
     void exportToAFileThatCannotBeWrittenReplacesNothing();
+    void importThatCannotBeWrittenLeavesTheFileAsItWas_data();
+    void importThatCannotBeWrittenLeavesTheFileAsItWas();
     void aRewriteMeetingAnotherLosesNothing_data();
     void aRewriteMeetingAnotherLosesNothing();
     void aRewriteJustBeforeAnothersRenameIsRefused_data();
@@ -141,6 +143,37 @@ void TestToolFailures::exportToAFileThatCannotBeWrittenReplacesNothing()
     QCOMPARE(run.err, "telkaro-tool: out.vcf: " + reason + "; the file is unchanged\n");
     QCOMPARE(dir.readFile(QStringLiteral("out.vcf")), QByteArray("the earlier export"));
     QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("out.vcf")}));
+}
+
+void TestToolFailures::importThatCannotBeWrittenLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<HostFault>("fault");
+    QTest::addColumn<QByteArray>("reason");
+    // The records go to the new version as the rows are read: this fills the disk among them.
+    QTest::newRow("the disk fills while the rows are read") << writesStoppingAfter(200000) << QByteArray("Disk full");
+    QTest::newRow("the flush fails") << failing(HostCall::Sync, EIO) << QByteArray("I/O error 1005");
+    QTest::newRow("the rename fails") << failing(HostCall::Rename, EACCES) << QByteArray("File access denied");
+}
+
+void TestToolFailures::importThatCannotBeWrittenLeavesTheFileAsItWas()
+{
+    QFETCH(HostFault, fault);
+    QFETCH(QByteArray, reason);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, withNameless());
+    const QByteArray before = dir.readFile(kFile);
+    QByteArray csv = "name,surname\r\n";
+    for (int row = 0; row < 3000; ++row)
+        csv += "N" + QByteArray::number(row) + ",S\r\n";
+    dir.writeFile(QStringLiteral("in.csv"), csv);
+    FaultScope faults;
+    fault.arm();
+    const Run run = runHere(
+        {QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("in.csv")});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "telkaro-tool: " + kFile.toUtf8() + ": " + reason + "; the file is unchanged\n");
+    QCOMPARE(dir.readFile(kFile), before);
+    QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("in.csv")}));
 }
 
 void TestToolFailures::aRewriteMeetingAnotherLosesNothing_data()

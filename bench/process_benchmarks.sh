@@ -106,14 +106,21 @@ SQL
     measure "sqlite3 DB \"$query\"" sqlite3 "$work/entries.db" "$query"
 fi
 
-# The same number of entries as records, none nameless, as CSV and vCard; an
-# import appends, so each run starts from no file and only the import is timed.
+# The same number of entries as records, none nameless, as CSV and vCard, and
+# two hostile shapes of 22 MB: rows of six bytes (a record of 135 bytes for
+# each) and one row of 22 million separators under a header of three columns.
+# An import appends, so each run starts from no file and only the import is
+# timed; its peak memory is also given as a multiple of the input's size.
 "$generate" "$records" "$work/named.tkr" 0
 "$tool" export "$work/named.tkr" --format csv -o "$work/in.csv"
 "$tool" export "$work/named.tkr" --format vcard -o "$work/in.vcf"
-for format in csv vcard; do
-    input="$work/in.csv"
-    [[ $format == vcard ]] && input="$work/in.vcf"
+awk 'BEGIN { print "name,surname,phone1"; for (i = 0; i < 3666666; ++i) print "a,b,1" }' >"$work/rows.csv"
+{ echo name,surname,phone1; head -c 22000000 /dev/zero | tr '\0' ,; echo; } >"$work/commas.csv"
+imports=("csv in.csv $records entries" "vcard in.vcf $records entries" "csv rows.csv 3666666 rows a,b,1"
+    "csv commas.csv one row of 22000000 commas")
+for import in "${imports[@]}"; do
+    read -r format name what <<<"$import"
+    input="$work/$name"
     best=""
     for _ in $(seq 3); do
         rm -f "$work/imported.tkr"
@@ -121,6 +128,7 @@ for format in csv vcard; do
         if [[ -z "$best" || $us -lt $best ]]; then best=$us; fi
     done
     rm -f "$work/imported.tkr"
-    printf '  %-50s %8s ms  peak %6d KiB\n' "import NEW --format $format IN ($records entries)" "$(ms "$best")" \
-        "$(peak_kib "$tool" import "$work/imported.tkr" --format "$format" "$input")"
+    kib=$(peak_kib "$tool" import "$work/imported.tkr" --format "$format" "$input")
+    printf '  %-50s %8s ms  peak %6d KiB  %5sx IN\n' "import --format $format IN ($what)" "$(ms "$best")" "$kib" \
+        "$(ratio $((kib * 1024)) "$(stat -c %s "$input")")"
 done

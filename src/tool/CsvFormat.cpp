@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace telkaro::tool {
@@ -66,10 +67,11 @@ public:
     int line() const { return m_line; }
     const QString &error() const { return m_error; }
 
-    // Reads the next row, keeping no more than `keep` of its fields: the rest
-    // are only counted, so that a row of millions of separators costs no
-    // memory. False on an error (then error() says what).
-    bool nextRow(CsvRow &row, qsizetype keep)
+    // Reads the next row, keeping no more than `keep` of its fields, each cut
+    // to `longest` characters: the rest are only counted, so that a row of
+    // millions of separators costs no memory. False on an error (then error()
+    // says what).
+    bool nextRow(CsvRow &row, qsizetype keep, qsizetype longest = std::numeric_limits<qsizetype>::max())
     {
         row.fields.clear();
         row.count = 0;
@@ -78,7 +80,7 @@ public:
             const bool kept = row.count < keep;
             QString field;
             bool filled = false;
-            if (!nextField(kept ? &field : nullptr, filled))
+            if (!nextField(kept ? &field : nullptr, longest, filled))
                 return false;
             if (kept)
                 row.fields.append(std::move(field));
@@ -107,10 +109,10 @@ private:
 
     // Reads one field into `value`, when there is one to fill; `filled` tells
     // whether the field holds anything.
-    bool nextField(QString *value, bool &filled)
+    bool nextField(QString *value, qsizetype longest, bool &filled)
     {
         if (!atEnd() && m_text[m_at] == u'"')
-            return quotedField(value, filled);
+            return quotedField(value, longest, filled);
         const qsizetype start = m_at;
         while (!atEnd() && m_text[m_at] != m_separator && !isLineBreak(m_text[m_at])) {
             if (m_text[m_at] == u'"')
@@ -119,11 +121,11 @@ private:
         }
         filled = m_at > start;
         if (value)
-            *value = m_text.sliced(start, m_at - start).toString();
+            *value = m_text.sliced(start, std::min(m_at - start, longest)).toString();
         return true;
     }
 
-    bool quotedField(QString *value, bool &filled)
+    bool quotedField(QString *value, qsizetype longest, bool &filled)
     {
         const int startLine = m_line;
         QString text;
@@ -142,7 +144,7 @@ private:
             } else if (c == u'\n' || (c == u'\r' && (atEnd() || m_text[m_at] != u'\n'))) {
                 ++m_line;
             }
-            if (value)
+            if (value && text.size() < longest)
                 text.append(c);
             ++length;
         }
@@ -175,6 +177,22 @@ constexpr int kRowsBeforeHeader = 20;
 // A header row with more columns than this is hostile, not an address
 // book's: the columns after these are not read.
 constexpr qsizetype kMostColumns = 1000;
+// Far longer than any column name that is recognised: rows that might be the
+// header row are judged by their labels cut to this.
+constexpr qsizetype kLongestLabel = 1000;
+
+// A parser at the header row, past the rows before it.
+CsvParser atHeader(QStringView text, const CsvHeader &header)
+{
+    CsvParser parser(text, header.separator);
+    CsvRow skipped;
+    for (int row = 0; row < header.rowsBefore; ++row) {
+        parser.skipBlankLines();
+        parser.nextRow(skipped, 0);
+    }
+    parser.skipBlankLines();
+    return parser;
+}
 
 // The header row is the first row, among the first few, that names a column
 // for a name, read with the separator that recognises the most columns.
@@ -187,7 +205,7 @@ std::optional<CsvHeader> recognisedHeader(QStringView text)
         for (int row = 0; row < kRowsBeforeHeader && !parser.atEnd(); ++row) {
             parser.skipBlankLines();
             const int line = parser.line();
-            if (!parser.nextRow(labels, kMostColumns))
+            if (!parser.nextRow(labels, kMostColumns, kLongestLabel))
                 break;
             const CsvColumns columns = columnsFromHeader(labels.fields);
             if (!columns.hasName())
@@ -196,6 +214,11 @@ std::optional<CsvHeader> recognisedHeader(QStringView text)
                 best = CsvHeader{separator, row, line, labels.count, columns};
             break;
         }
+    }
+    // The columns keep their whole labels, for what is told about them.
+    if (best) {
+        atHeader(text, *best).nextRow(labels, kMostColumns);
+        best->columns = columnsFromHeader(labels.fields);
     }
     return best;
 }
@@ -405,12 +428,9 @@ void CsvReader::readEntries(ReadSink &sink) const
 
 QString CsvReader::readRows(ReadSink *sink) const
 {
-    CsvParser parser(m_text, m_header.separator);
+    CsvParser parser = atHeader(m_text, m_header);
     CsvRow row;
-    for (int skipped = 0; skipped <= m_header.rowsBefore; ++skipped) {
-        parser.skipBlankLines();
-        parser.nextRow(row, 0);
-    }
+    parser.nextRow(row, 0);
     // Without a sink the rows are only checked, and no field is kept.
     const qsizetype keep = sink ? m_header.columns.columns.size() : 0;
     const qsizetype width = m_header.width;

@@ -402,21 +402,15 @@ int runImport(const Invocation &invocation, Streams &streams)
     if (!input.error().isEmpty())
         return failure(streams, inName, input.error() + QStringLiteral("; nothing was imported"));
     const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
-    ImportCounts counts;
-    if (dryRun) {
-        try {
-            counts = listImport(input, fileName, inName, options.skipExisting, streams);
-        } catch (const io::IoError &error) {
+    try {
+        const ImportCounts counts = dryRun ? listImport(input, fileName, inName, options.skipExisting, streams)
+                                           : appendImport(input, fileName, inName, options.skipExisting, streams);
+        say(streams.out, importSummary(fileName, counts, dryRun));
+    } catch (const io::IoError &error) {
+        if (dryRun)
             return ioFailure(streams, fileName, error);
-        }
-    } else {
-        try {
-            counts = appendImport(input, fileName, inName, options.skipExisting, streams);
-        } catch (const io::IoError &error) {
-            return failure(streams, fileName, ioText(fileName, error) + QStringLiteral("; the file is unchanged"));
-        }
+        return failure(streams, fileName, ioText(fileName, error) + QStringLiteral("; the file is unchanged"));
     }
-    say(streams.out, importSummary(fileName, counts, dryRun));
     return Done;
 }
 

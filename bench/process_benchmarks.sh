@@ -110,7 +110,8 @@ fi
 # two hostile shapes of 22 MB: rows of six bytes (a record of 135 bytes for
 # each) and one row of 22 million separators under a header of three columns.
 # An import appends, so each run starts from no file and only the import is
-# timed; its peak memory is also given as a multiple of the input's size.
+# timed (its report on stderr goes to /dev/null too); its peak memory is also
+# given as a multiple of the input's size.
 "$generate" "$records" "$work/named.tkr" 0
 "$tool" export "$work/named.tkr" --format csv -o "$work/in.csv"
 "$tool" export "$work/named.tkr" --format vcard -o "$work/in.vcf"
@@ -124,7 +125,7 @@ for import in "${imports[@]}"; do
     best=""
     for _ in $(seq 3); do
         rm -f "$work/imported.tkr"
-        us=$(time_us "$tool" import "$work/imported.tkr" --format "$format" "$input")
+        us=$(time_us "$tool" import "$work/imported.tkr" --format "$format" "$input" 2>/dev/null)
         if [[ -z "$best" || $us -lt $best ]]; then best=$us; fi
     done
     rm -f "$work/imported.tkr"

@@ -14,7 +14,7 @@ struct CharsetCodePage
     int codePage;
 };
 
-// The charsets of the RTF specification that name a code page; the first
+// The charsets of the published RTF format that name a code page; the first
 // entry of a code page is the charset written for it.
 constexpr std::array<CharsetCodePage, 21> kCharsets = {{
     {0, 1252}, // ANSI

@@ -6,7 +6,7 @@
 
 namespace telkaro::testing {
 
-// RTF files written by hand after the RTF specification in the shapes other
+// RTF files written by hand after the published RTF format in the shapes other
 // programs write, each with the text a reader shows for it (paragraphs
 // separated by '\n', a picture as U+FFFC).
 struct RtfFixture

@@ -106,6 +106,31 @@ struct Viewer
     }
 };
 
+// A working folder whose TELKARO.HLP holds `helpFile`, and a window that asks for help.
+struct HelpAtHand
+{
+    TempWorkDir dir;
+    QWidget owner;
+
+    explicit HelpAtHand(const QByteArray &helpFile = threeTopics())
+    {
+        dir.writeFile(QStringLiteral("TELKARO.HLP"), helpFile);
+    }
+    // Asks for topic `topic`; the window that answers.
+    Viewer show(int topic)
+    {
+        help::showTopic(&owner, topic);
+        return Viewer(owner);
+    }
+};
+
+// The help file the build makes.
+QByteArray builtHelpFile()
+{
+    QFile file(QStringLiteral(TELKARO_BUILT_HELP_FILE));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Every window of the program and every control on it, with its visibility.
 QStringList visibilityOf(TelkaroApplication &app)
 {
@@ -223,12 +248,9 @@ void TestHelpEngine::aDirectoryOfThatNameDoesNotCount()
 
 void TestHelpEngine::opensOnTopic1InAWindowOfItsOwn()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
-    QWidget owner;
-    owner.show();
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session;
+    session.owner.show();
+    const Viewer viewer = session.show(1);
     QVERIFY(viewer.window->isVisible());
     QVERIFY(viewer.window->isWindow());
     QVERIFY(!viewer.window->isModal());
@@ -236,16 +258,13 @@ void TestHelpEngine::opensOnTopic1InAWindowOfItsOwn()
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
     QVERIFY(!viewer.seesHeading(QStringLiteral("Third topic")));
-    QVERIFY(owner.isVisible());
+    QVERIFY(session.owner.isVisible());
 }
 
 void TestHelpEngine::followsALinkAndComesBack()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session;
+    const Viewer viewer = session.show(1);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     QVERIFY(!viewer.button("helpBack")->isEnabled());
 
@@ -261,11 +280,8 @@ void TestHelpEngine::followsALinkAndComesBack()
 
 void TestHelpEngine::contentsLeadsBackToTopic1()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
-    QWidget owner;
-    help::showTopic(&owner, 3);
-    const Viewer viewer(owner);
+    HelpAtHand session;
+    const Viewer viewer = session.show(3);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     QVERIFY(viewer.seesHeading(QStringLiteral("Third topic")));
     QTest::mouseClick(viewer.button("helpContents"), Qt::LeftButton);
@@ -306,11 +322,8 @@ void TestHelpEngine::findsWordsInTheTopics()
     QFETCH(QString, topic);
     QFETCH(QString, status);
 
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session;
+    const Viewer viewer = session.show(1);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     for (const QString &words : searches)
         viewer.find(words);
@@ -339,25 +352,19 @@ void TestHelpEngine::saysSoWhenTheHelpFileIsMissing()
 
 void TestHelpEngine::saysSoWhenTheHelpFileCannotBeRead()
 {
-    TempWorkDir dir;
+    HelpAtHand session;
     FaultScope scope;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
     faults::injectHost(HostCall::Open, EACCES);
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    const Viewer viewer = session.show(1);
     QVERIFY(viewer.text().contains(QStringLiteral("was found but could not be read")));
-    QVERIFY(viewer.text().contains(dir.filePath(QStringLiteral("TELKARO.HLP"))));
+    QVERIFY(viewer.text().contains(session.dir.filePath(QStringLiteral("TELKARO.HLP"))));
     QVERIFY(!viewer.text().contains(QStringLiteral("Contents")));
 }
 
 void TestHelpEngine::anUnknownTopicOpensAtTheBeginning()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
-    QWidget owner;
-    help::showTopic(&owner, 99);
-    const Viewer viewer(owner);
+    HelpAtHand session;
+    const Viewer viewer = session.show(99);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
     QCOMPARE(viewer.status(), QStringLiteral("This help file has no topic 99; it opens at its beginning."));
@@ -365,16 +372,12 @@ void TestHelpEngine::anUnknownTopicOpensAtTheBeginning()
 
 void TestHelpEngine::aSecondCallReusesTheWindowAndRereadsTheFile()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics(QStringLiteral("First edition")));
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    Viewer(owner).window->close();
+    HelpAtHand session(threeTopics(QStringLiteral("First edition")));
+    session.show(1).window->close();
 
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics(QStringLiteral("Second edition")));
-    help::showTopic(&owner, 1);
-    QCOMPARE(owner.findChildren<HelpViewer *>().size(), 1);
-    const Viewer viewer(owner);
+    session.dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics(QStringLiteral("Second edition")));
+    const Viewer viewer = session.show(1);
+    QCOMPARE(session.owner.findChildren<HelpViewer *>().size(), 1);
     QVERIFY(viewer.window->isVisible());
     QVERIFY(viewer.text().contains(QStringLiteral("Second edition")));
     QVERIFY(!viewer.text().contains(QStringLiteral("First edition")));
@@ -382,16 +385,13 @@ void TestHelpEngine::aSecondCallReusesTheWindowAndRereadsTheFile()
 
 void TestHelpEngine::aSecondCallStartsAfreshOnTopic1()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), threeTopics());
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session;
+    const Viewer viewer = session.show(1);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     viewer.clickLink(QStringLiteral("#topic3"));
     viewer.find(QStringLiteral("zebra"));
 
-    help::showTopic(&owner, 1);
+    session.show(1);
     QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
     QVERIFY(!viewer.button("helpBack")->isEnabled());
 }
@@ -423,14 +423,12 @@ void TestHelpEngine::changesNoWindowsVisibility()
 
 void TestHelpEngine::saysSoWhenTheHelpFileWouldHoldTheViewer()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"), QByteArray("<table><tr><td>").repeated(20) + "deep");
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session(QByteArray("<table><tr><td>").repeated(20) + "deep");
+    const Viewer viewer = session.show(1);
     QVERIFY(viewer.window->isVisible());
     QVERIFY(viewer.text().contains(QStringLiteral("Help is not available")));
-    QVERIFY(viewer.text().contains(dir.filePath(QStringLiteral("TELKARO.HLP")) + QStringLiteral(" cannot be shown")));
+    QVERIFY(viewer.text().contains(
+        session.dir.filePath(QStringLiteral("TELKARO.HLP")) + QStringLiteral(" cannot be shown")));
     QVERIFY(!viewer.text().contains(QStringLiteral("deep")));
     QVERIFY(!viewer.button("helpContents")->isEnabled());
 }
@@ -438,14 +436,10 @@ void TestHelpEngine::saysSoWhenTheHelpFileWouldHoldTheViewer()
 // An image or a linked page named /dev/zero would never finish loading.
 void TestHelpEngine::fetchesNothingTheHelpFileNames()
 {
-    TempWorkDir dir;
-    dir.writeFile(QStringLiteral("TELKARO.HLP"),
-        "<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"></head><body>"
-        "<h1><a name=\"topic1\">Contents</a></h1><p><img src=\"file:///dev/zero\"></p>"
-        "<p><a href=\"file:///dev/zero\">zero</a></p></body></html>");
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session("<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"></head><body>"
+                       "<h1><a name=\"topic1\">Contents</a></h1><p><img src=\"file:///dev/zero\"></p>"
+                       "<p><a href=\"file:///dev/zero\">zero</a></p></body></html>");
+    const Viewer viewer = session.show(1);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     QVERIFY(viewer.seesHeading(QStringLiteral("Contents")));
     viewer.clickLink(QStringLiteral("file:///dev/zero"));
@@ -488,11 +482,8 @@ void TestHelpEngine::aFileOfThatNameThatHoldsNoPage()
 
 void TestHelpEngine::theBuiltHelpFileOpensOnItsContents()
 {
-    TempWorkDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(TELKARO_BUILT_HELP_FILE), dir.filePath(QStringLiteral("TELKARO.HLP"))));
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session(builtHelpFile());
+    const Viewer viewer = session.show(1);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     QVERIFY(viewer.seesHeading(QStringLiteral("TELKARO Help")));
     QCOMPARE(viewer.status(), QString());
@@ -519,11 +510,8 @@ void TestHelpEngine::theBuiltHelpFileTellsWhatTheWindowsDoNotShow()
 {
     QFETCH(QString, words);
     QFETCH(QString, topic);
-    TempWorkDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(TELKARO_BUILT_HELP_FILE), dir.filePath(QStringLiteral("TELKARO.HLP"))));
-    QWidget owner;
-    help::showTopic(&owner, 1);
-    const Viewer viewer(owner);
+    HelpAtHand session(builtHelpFile());
+    const Viewer viewer = session.show(1);
     QVERIFY(QTest::qWaitForWindowExposed(viewer.window));
     viewer.find(words);
     QCOMPARE(viewer.status(), QString());

@@ -53,4 +53,14 @@ QStringList namesOf(const QList<EntryRecord> &records)
     return names;
 }
 
+QList<EntryRecord> named(const QList<EntryRecord> &records)
+{
+    QList<EntryRecord> kept;
+    for (const EntryRecord &record : records) {
+        if (!record.isNameless())
+            kept.append(record);
+    }
+    return kept;
+}
+
 } // namespace telkaro::testing

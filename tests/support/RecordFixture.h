@@ -19,5 +19,7 @@ void writeDirectoryFile(const QString &name, const QList<EntryRecord> &records, 
 QList<EntryRecord> readDirectoryFile(const QString &name);
 // NAME and SURNAME of each record, "NAME/SURNAME", for short comparisons.
 QStringList namesOf(const QList<EntryRecord> &records);
+// The records that are not nameless, in their order: what a compaction keeps.
+QList<EntryRecord> named(const QList<EntryRecord> &records);
 
 } // namespace telkaro::testing

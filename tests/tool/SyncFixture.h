@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EntryRecord.h"
+#include "support/RecordFixture.h"
 #include "tool/Card.h"
 #include "tool/CardMapping.h"
 
@@ -53,10 +54,8 @@ inline QStringList cardValues(const QString &folder)
 inline QStringList entryValues(const QList<EntryRecord> &records)
 {
     QStringList values;
-    for (const EntryRecord &record : records) {
-        if (!record.isNameless())
-            values.append(valuesOf(record));
-    }
+    for (const EntryRecord &record : named(records))
+        values.append(valuesOf(record));
     values.sort();
     return values;
 }

@@ -58,16 +58,6 @@ QList<QByteArray> fieldBytes(const QList<EntryRecord> &records)
     return values;
 }
 
-QList<EntryRecord> named(const QList<EntryRecord> &records)
-{
-    QList<EntryRecord> kept;
-    for (const EntryRecord &record : records) {
-        if (!record.isNameless())
-            kept.append(record);
-    }
-    return kept;
-}
-
 } // namespace
 
 class TestTool : public QObject

@@ -27,16 +27,6 @@ QList<EntryRecord> withNameless()
     return {entry("ANNA", "BERG"), entry("", "GONE"), entry("BERT", "ALM"), entry("   ", "BLANK"), entry("CLEO", "S")};
 }
 
-QList<EntryRecord> named(const QList<EntryRecord> &records)
-{
-    QList<EntryRecord> kept;
-    for (const EntryRecord &record : records) {
-        if (!record.isNameless())
-            kept.append(record);
-    }
-    return kept;
-}
-
 QList<EntryRecord> imported() { return {entry("DORA", "EK", "1"), entry("EMIL", "FORS", "2")}; }
 
 const QByteArray kImportCsv = "name,surname,phone1,phone2,comments\r\nDORA,EK,1,,\r\nEMIL,FORS,2,,\r\n";

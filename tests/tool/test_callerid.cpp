@@ -2,11 +2,10 @@
 // without their accents and case.
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
+#include "support/ToolRun.h"
 #include "tool/FoldedPrefixRule.h"
 #include "tool/SameNumberRule.h"
-#include "tool/ToolCommands.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 using namespace telkaro;
@@ -16,24 +15,6 @@ using namespace telkaro::tool;
 namespace {
 
 const QString kFile = QStringLiteral("phone.tkr");
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runTool(const QStringList &arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    Streams streams{out, err};
-    const int exitCode = runCommandLine(toolCommands(), arguments, streams);
-    return {exitCode, out.data(), err.data()};
-}
 
 QList<EntryRecord> phoneBook()
 {
@@ -200,7 +181,7 @@ void TestCallerId::whoExitCodes()
     QFETCH(QByteArray, err);
     TempWorkDir dir;
     writeDirectoryFile(kFile, phoneBook());
-    const Run run = runTool(arguments);
+    const ToolRun run = runToolHere(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
@@ -218,10 +199,10 @@ void TestCallerId::whoWritesAsExportDoes()
     QFETCH(QString, format);
     TempWorkDir dir;
     writeDirectoryFile(kFile, {phoneBook().at(0)});
-    const Run exported = runTool({QStringLiteral("export"), kFile, QStringLiteral("--format"), format});
+    const ToolRun exported = runToolHere({QStringLiteral("export"), kFile, QStringLiteral("--format"), format});
     writeDirectoryFile(kFile, phoneBook());
-    const Run who
-        = runTool({QStringLiteral("who"), kFile, QStringLiteral("33 12 34 56"), QStringLiteral("--format"), format});
+    const ToolRun who = runToolHere(
+        {QStringLiteral("who"), kFile, QStringLiteral("33 12 34 56"), QStringLiteral("--format"), format});
     QCOMPARE(who.exitCode, 0);
     QCOMPARE(who.out, exported.out);
 }
@@ -231,10 +212,10 @@ void TestCallerId::searchWithoutFoldKeepsTheProgramsRule()
     TempWorkDir dir;
     writeDirectoryFile(kFile, phoneBook());
     const QStringList search = {QStringLiteral("search"), kFile};
-    QCOMPARE(runTool(search + QStringList{QStringLiteral("aer")}).out, QByteArray());
-    QCOMPARE(runTool(search + QStringList{QStringLiteral("--fold"), QStringLiteral("aer")}).out,
+    QCOMPARE(runToolHere(search + QStringList{QStringLiteral("aer")}).out, QByteArray());
+    QCOMPARE(runToolHere(search + QStringList{QStringLiteral("--fold"), QStringLiteral("aer")}).out,
         QByteArray("3\tCARL\t\xc3\x86r\xc3\xb8\t12345\t\t\n"));
-    QCOMPARE(runTool(search + QStringList{QStringLiteral("--fold=yes"), QStringLiteral("aer")}).exitCode, 2);
+    QCOMPARE(runToolHere(search + QStringList{QStringLiteral("--fold=yes"), QStringLiteral("aer")}).exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCallerId)

@@ -5,10 +5,9 @@
 #include "platform/IoStatus.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
-#include "tool/ToolCommands.h"
+#include "support/ToolRun.h"
 #include "tool/VdirFolder.h"
 
-#include <QBuffer>
 #include <QtTest>
 #include <cerrno>
 
@@ -37,14 +36,8 @@ QStringList linesOf(const QByteArray &text)
 
 SyncRun sync(const QStringList &extra = {})
 {
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    tool::Streams streams{out, err};
-    const int code = tool::runCommandLine(
-        tool::toolCommands(), QStringList{QStringLiteral("sync"), kFile, kVdir} + extra, streams);
-    return {code, linesOf(out.data()), linesOf(err.data())};
+    const ToolRun run = runToolHere(QStringList{QStringLiteral("sync"), kFile, kVdir} + extra);
+    return {run.exitCode, linesOf(run.out), linesOf(run.err)};
 }
 
 // The change lines of a run, without the summary.
@@ -551,15 +544,9 @@ void TestSync::aVdirOfAnotherFileIsRefused()
     writeDirectoryFile(kFile, {entry(QStringLiteral("Bo"), QStringLiteral("Lund"))});
     QCOMPARE(sync().exitCode, 0); // the same name is the same file
 
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    tool::Streams streams{out, err};
-    const int code = tool::runCommandLine(
-        tool::toolCommands(), {QStringLiteral("sync"), QStringLiteral("other.tkr"), kVdir}, streams);
-    QCOMPARE(code, 1);
-    QVERIFY(err.data().contains("last kept in step with"));
+    const ToolRun run = runToolHere({QStringLiteral("sync"), QStringLiteral("other.tkr"), kVdir});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("last kept in step with"));
     QCOMPARE(cardValues(kVdir), QStringList({QStringLiteral("Bo/Lund///")}));
 }
 

@@ -5,11 +5,9 @@
 #include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
-#include "tool/CommandLine.h"
+#include "support/ToolRun.h"
 #include "tool/DirectoryAppend.h"
-#include "tool/ToolCommands.h"
 
-#include <QBuffer>
 #include <QProcess>
 #include <QtTest>
 #include <cerrno>
@@ -31,12 +29,6 @@ QList<EntryRecord> imported() { return {entry("DORA", "EK", "1"), entry("EMIL", 
 
 const QByteArray kImportCsv = "name,surname,phone1,phone2,comments\r\nDORA,EK,1,,\r\nEMIL,FORS,2,,\r\n";
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray err;
-};
-
 // The built tool as a separate process, its standard output where the case says.
 QProcess *startTool(const QStringList &arguments, const QString &outputFile = QStringLiteral("/dev/null"))
 {
@@ -46,25 +38,13 @@ QProcess *startTool(const QStringList &arguments, const QString &outputFile = QS
     return process;
 }
 
-Run finish(QProcess *process)
+ToolRun finish(QProcess *process)
 {
-    Run run;
+    ToolRun run;
     if (process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit)
-        run = {process->exitCode(), process->readAllStandardError()};
+        run = {process->exitCode(), {}, process->readAllStandardError()};
     delete process;
     return run;
-}
-
-// The tool's commands run in this process, so that the fault seam reaches them.
-Run runHere(const QStringList &arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    tool::Streams streams{out, err};
-    const int code = tool::runCommandLine(tool::toolCommands(), arguments, streams);
-    return {code, err.data()};
 }
 
 } // namespace
@@ -104,7 +84,7 @@ void TestToolFailures::outputThatCannotBeWrittenFails()
     QFETCH(QStringList, arguments);
     TempWorkDir dir;
     writeDirectoryFile(kFile, withNameless());
-    const Run run = finish(startTool(arguments, QStringLiteral("/dev/full")));
+    const ToolRun run = finish(startTool(arguments, QStringLiteral("/dev/full")));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QByteArray("telkaro-tool: standard output: Disk full\n"));
 }
@@ -127,8 +107,8 @@ void TestToolFailures::exportToAFileThatCannotBeWrittenReplacesNothing()
     dir.writeFile(QStringLiteral("out.vcf"), "the earlier export");
     FaultScope faults;
     fault.arm();
-    const Run run = runHere({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
-        QStringLiteral("-o"), QStringLiteral("out.vcf")});
+    const ToolRun run = runToolHere({QStringLiteral("export"), kFile, QStringLiteral("--format"),
+        QStringLiteral("vcard"), QStringLiteral("-o"), QStringLiteral("out.vcf")});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "telkaro-tool: out.vcf: " + reason + "; the file is unchanged\n");
     QCOMPARE(dir.readFile(QStringLiteral("out.vcf")), QByteArray("the earlier export"));
@@ -158,7 +138,7 @@ void TestToolFailures::importThatCannotBeWrittenLeavesTheFileAsItWas()
     dir.writeFile(QStringLiteral("in.csv"), csv);
     FaultScope faults;
     fault.arm();
-    const Run run = runHere(
+    const ToolRun run = runToolHere(
         {QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("in.csv")});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "telkaro-tool: " + kFile.toUtf8() + ": " + reason + "; the file is unchanged\n");
@@ -259,8 +239,8 @@ void TestToolFailures::compactionAndImportAtOnceLoseNothing()
         QProcess *compaction = startTool({QStringLiteral("compact"), kFile});
         QProcess *import
             = startTool({QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("csv"), "in.csv"});
-        const Run compacted = finish(compaction);
-        const Run importedRun = finish(import);
+        const ToolRun compacted = finish(compaction);
+        const ToolRun importedRun = finish(import);
         const QString where = QStringLiteral("round %1: %2 %3")
                                   .arg(round)
                                   .arg(QString::fromUtf8(compacted.err), QString::fromUtf8(importedRun.err));

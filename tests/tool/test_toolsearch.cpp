@@ -5,9 +5,8 @@
 #include "platform/IoStatus.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
-#include "tool/ToolCommands.h"
+#include "support/ToolRun.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 using namespace telkaro;
@@ -106,25 +105,6 @@ QByteArray expectedLines(const QList<EntryRecord> &records, Field field, const Q
     return lines;
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// The tool's commands in this process, so that the fault seam reaches them.
-Run runTool(const QStringList &arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    tool::Streams streams{out, err};
-    const int exitCode = tool::runCommandLine(tool::toolCommands(), arguments, streams);
-    return {exitCode, out.data(), err.data()};
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Field)
@@ -177,8 +157,8 @@ void TestToolSearch::linesAreThoseOfEachRecord()
     const QList<EntryRecord> records = manyRecords();
     writeDirectoryFile(kFile, records, "partial");
 
-    const Run run
-        = runTool({QStringLiteral("search"), kFile, QStringLiteral("--by"), by, QStringLiteral("--"), prefix});
+    const ToolRun run
+        = runToolHere({QStringLiteral("search"), kFile, QStringLiteral("--by"), by, QStringLiteral("--"), prefix});
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
@@ -191,7 +171,7 @@ void TestToolSearch::listShowsEveryRecord()
     TempWorkDir dir;
     const QList<EntryRecord> records = manyRecords(false);
     writeDirectoryFile(kFile, records);
-    const Run run = runTool({QStringLiteral("list"), kFile});
+    const ToolRun run = runToolHere({QStringLiteral("list"), kFile});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, expectedLines(records, Field::Name, QString(), kRecords));
@@ -218,7 +198,7 @@ void TestToolSearch::readFailurePartwayKeepsThePrintedLines()
     FaultScope faults;
     faults::inject(FileOp::Read, io::code::ReadBeyondEnd, 1); // the second read of 1024 records
 
-    const Run run = runTool(arguments);
+    const ToolRun run = runToolHere(arguments);
 
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, expectedLines(records, field, prefix, 1024));
@@ -235,7 +215,7 @@ void TestToolSearch::helpTellsWhatAFailurePartwayDoes_data()
 void TestToolSearch::helpTellsWhatAFailurePartwayDoes()
 {
     QFETCH(QString, command);
-    const Run run = runTool({command, QStringLiteral("--help")});
+    const ToolRun run = runToolHere({command, QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.simplified().contains(
                  "If a read fails partway, the lines printed stand, the error follows on standard error and the "

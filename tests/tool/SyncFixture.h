@@ -28,6 +28,17 @@ inline QMap<QString, QByteArray> cardFiles(const QString &folder)
     return cards;
 }
 
+// The name of the one card of the folder whose file holds `text`.
+inline QString cardNamed(const QString &folder, const QByteArray &text)
+{
+    const QMap<QString, QByteArray> cards = cardFiles(folder);
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
+        if (it.value().contains(text))
+            return it.key();
+    }
+    return {};
+}
+
 // "NAME/SURNAME/PHONE1/PHONE2/COMMENTS" of one record.
 inline QString valuesOf(const EntryRecord &record)
 {

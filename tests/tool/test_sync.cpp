@@ -69,17 +69,6 @@ void writeCard(const QString &name, const QByteArray &lines)
 
 QByteArray readCard(const QString &name) { return cardFiles(kVdir).value(name); }
 
-// The one card whose file holds `text`.
-QString cardNamed(const QByteArray &text)
-{
-    const QMap<QString, QByteArray> cards = cardFiles(kVdir);
-    for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
-        if (it.value().contains(text))
-            return it.key();
-    }
-    return {};
-}
-
 void setField(int recordNumber, Field field, const QString &value)
 {
     QList<EntryRecord> records = readDirectoryFile(kFile);
@@ -122,6 +111,21 @@ const QByteArray kRichCard = "BEGIN:VCARD\n"
                              "X-PHONE-RINGTONE;X-EXTRA=\"a:b\":chime\n"
                              "NOTE:met at the harbour\\, 2019\n"
                              "END:VCARD\n";
+
+// The rich card in the vdir, synced once into the file.
+void syncTheRichCard()
+{
+    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
+    QCOMPARE(sync().exitCode, 0);
+}
+
+// Writes the rich card again with `from` made `to`; the lines written.
+QByteArray editTheRichCard(const QByteArray &from, const QByteArray &to)
+{
+    QByteArray changed = kRichCard;
+    writeCard(QStringLiteral("rich-1.vcf"), changed.replace(from, to));
+    return changed;
+}
 
 } // namespace
 
@@ -191,7 +195,7 @@ void TestSync::firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard()
     QCOMPARE(valuesOf(readDirectoryFile(kFile).at(3)),
         QStringLiteral("Ole/Beck/+45 1111/+45 2222/met at the harbour, 2019"));
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(kRichCard));
-    const QString anna = cardNamed("FN:Anna Berg");
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
     QVERIFY(anna.endsWith(QLatin1String(".vcf")));
     QCOMPARE(readCard(anna),
         cardText("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nFN:Anna Berg\nTEL;TYPE=voice:555-0100\nNOTE:friend\n"
@@ -203,8 +207,7 @@ void TestSync::firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard()
 void TestSync::aSecondSyncFindsNothingToDo()
 {
     writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("555-0100"))});
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
+    syncTheRichCard();
     const QMap<QString, QByteArray> before = snapshot();
     const QDateTime stateTime = QFileInfo(kVdir + QStringLiteral("/.telkaro/state")).lastModified();
 
@@ -217,8 +220,7 @@ void TestSync::aSecondSyncFindsNothingToDo()
 
 void TestSync::anEntryChangeTouchesOnlyThePropertiesItTook()
 {
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
+    syncTheRichCard();
     setField(0, Field::Phone1, QStringLiteral("+45 9999"));
     setField(0, Field::Comments, QStringLiteral("moved; new number"));
 
@@ -285,10 +287,8 @@ void TestSync::aCardChangeReachesItsEntry()
     QFETCH(QString, values);
     QFETCH(QStringList, notes);
     writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
-    QByteArray changed = kRichCard;
-    writeCard(QStringLiteral("rich-1.vcf"), changed.replace(from, to));
+    syncTheRichCard();
+    const QByteArray changed = editTheRichCard(from, to);
 
     const SyncRun run = sync();
     QCOMPARE(run.exitCode, 0);
@@ -302,11 +302,9 @@ void TestSync::aCardChangeReachesItsEntry()
 
 void TestSync::aChangeOnBothSidesLosesNeither()
 {
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
+    syncTheRichCard();
     setField(0, Field::Phone1, QStringLiteral("+45 5555"));
-    QByteArray changed = kRichCard;
-    writeCard(QStringLiteral("rich-1.vcf"), changed.replace("N:Beck;Ole;", "N:Bek;Ole;"));
+    const QByteArray changed = editTheRichCard("N:Beck;Ole;", "N:Bek;Ole;");
 
     const SyncRun run = sync();
     QCOMPARE(run.exitCode, 0);
@@ -327,11 +325,9 @@ void TestSync::aChangeOnBothSidesLosesNeither()
 
 void TestSync::theSameChangeOnBothSidesIsNoConflict()
 {
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
+    syncTheRichCard();
     setField(0, Field::Phone2, QStringLiteral("+45 7777"));
-    QByteArray changed = kRichCard;
-    writeCard(QStringLiteral("rich-1.vcf"), changed.replace("TEL;TYPE=WORK:+45 2222", "TEL;TYPE=FAX:+45 7777"));
+    const QByteArray changed = editTheRichCard("TEL;TYPE=WORK:+45 2222", "TEL;TYPE=FAX:+45 7777");
     const SyncRun run = sync();
     QCOMPARE(run.out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(changed));
@@ -352,7 +348,7 @@ void TestSync::aDeletedEntrySendsItsCardToTheTrash()
         {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl")),
             entry(QStringLiteral("Eva"), QStringLiteral("Falk"))});
     QCOMPARE(sync().exitCode, 0);
-    const QString carl = cardNamed("FN:Carl Dahl");
+    const QString carl = cardNamed(kVdir, "FN:Carl Dahl");
     const QByteArray card = readCard(carl);
     setField(1, Field::Name, QString());
     if (compacted)
@@ -370,8 +366,7 @@ void TestSync::aDeletedEntrySendsItsCardToTheTrash()
 void TestSync::aDeletedCardBlanksItsEntryAfterACopy()
 {
     writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
+    syncTheRichCard();
     QVERIFY(QFile::remove(kVdir + QStringLiteral("/rich-1.vcf")));
 
     const SyncRun run = sync();
@@ -393,7 +388,7 @@ void TestSync::identitySurvivesDoneBlankingAndCompaction()
     writeDirectoryFile(kFile, records);
     QCOMPARE(sync().exitCode, 0);
     const QMap<QString, QByteArray> before = cardFiles(kVdir);
-    const QString dora = cardNamed("FN:Dora Lund");
+    const QString dora = cardNamed(kVdir, "FN:Dora Lund");
 
     setField(4, Field::Phone1, QStringLiteral("555-2")); // DONE on Dora
     setField(1, Field::Name, QString()); // Bo blanked
@@ -450,8 +445,7 @@ void TestSync::anotherSyncOfTheVdirStopsTheSync()
 void TestSync::aDryRunChangesNothing()
 {
     writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
+    syncTheRichCard();
     setField(0, Field::Phone1, QStringLiteral("555-3"));
     writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Nina Nyberg\nEND:VCARD\n");
     const QMap<QString, QByteArray> before = snapshot();
@@ -511,8 +505,7 @@ void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext()
     writeDirectoryFile(kFile,
         {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("1")),
             entry(QStringLiteral("Carl"), QStringLiteral("Dahl"), QStringLiteral("2"))});
-    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
-    QCOMPARE(sync().exitCode, 0);
+    syncTheRichCard();
     setField(0, Field::Phone1, QStringLiteral("11")); // a card to change
     QList<EntryRecord> records = readDirectoryFile(kFile);
     records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk"))); // a card to make

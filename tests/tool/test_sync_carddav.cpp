@@ -138,16 +138,6 @@ void writeVdirsyncerConfig(const QString &folder, const QString &bookUrl)
             .toUtf8());
 }
 
-QString cardNamed(const QByteArray &text)
-{
-    const QMap<QString, QByteArray> cards = cardFiles(kVdir);
-    for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
-        if (it.value().contains(text))
-            return it.key();
-    }
-    return {};
-}
-
 } // namespace
 
 class TestSyncCardDav : public QObject
@@ -204,8 +194,8 @@ void TestSyncCardDav::entriesMeetACardDavServerThroughVdirsyncer()
     QVERIFY2(step.exitCode == 0, step.out.constData());
     step = vdirsyncer(QStringLiteral("sync"));
     QVERIFY2(step.exitCode == 0, step.out.constData());
-    const QString ole = cardNamed("FN:Ole Beck");
-    const QString anna = cardNamed("FN:Anna Berg");
+    const QString ole = cardNamed(kVdir, "FN:Ole Beck");
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
     Response card = request("GET", server.bookUrl() + ole);
     QCOMPARE(card.status, 200);
     QVERIFY(card.body.contains("555-0102"));

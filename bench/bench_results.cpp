@@ -3,14 +3,12 @@
 #include "BenchFiles.h"
 
 #include "core/Search.h"
-#include "gui/Application.h"
 #include "gui/results/ResultModel.h"
 #include "gui/results/ResultsWindow.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTableView>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 using namespace telkaro;
 
@@ -69,28 +67,8 @@ void scrollToLastRow(benchmark::State &state)
     }
 }
 
-// The offscreen platform says for every shown window that it cannot raise it.
-void dropPlatformNotices(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtWarningMsg || !message.startsWith(QLatin1String("This plugin does not support")))
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 BENCHMARK(searchAndFillModel)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(searchAndShowInWindow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollToLastRow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(dropPlatformNotices);
-    QApplication app(argc, argv);
-    applyProgramFont();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,11 +4,10 @@
 
 #include "core/EntryRecord.h"
 #include "core/FoundRecords.h"
-#include "gui/Application.h"
 #include "gui/results/ResultsWindow.h"
 #include "text/Rtf.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <malloc.h>
 
 using namespace telkaro;
@@ -176,13 +174,6 @@ void showInViewer(benchmark::State &state)
     QDir::setCurrent(previous);
 }
 
-// The offscreen platform says for every shown window that it cannot raise it.
-void dropPlatformNotices(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtWarningMsg || !message.startsWith(QLatin1String("This plugin does not support")))
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 BENCHMARK(loadFormatted)->Arg(100 * kKiB)->Arg(kMiB)->Arg(10 * kMiB)->Unit(benchmark::kMillisecond);
@@ -191,16 +182,3 @@ BENCHMARK(loadEmptyParagraphs)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(setPlainTextParagraphs)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveFormatted)->Arg(kMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(showInViewer)->Arg(kMiB)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(dropPlatformNotices);
-    QApplication app(argc, argv);
-    applyProgramFont();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 #include "ImportFixtures.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -15,15 +16,8 @@ namespace {
 
 const QString kFile = QStringLiteral("anna.tkr");
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs the built tool in the working directory, as a user would.
-Run tool(const QStringList &arguments)
+ToolRun runTool(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(TELKARO_TOOL_PATH), arguments);
@@ -130,7 +124,7 @@ void TestTool::wrongUsage()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     TempWorkDir dir;
-    const Run run = tool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith(("telkaro-tool: " + message + "\nTry 'telkaro-tool").toUtf8()), run.err.constData());
     QCOMPARE(run.out, QByteArray());
@@ -161,7 +155,7 @@ void TestTool::helpForEachCommand()
     QFETCH(QStringList, arguments);
     QFETCH(QString, usage);
     TempWorkDir dir;
-    const Run run = tool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(("Usage: telkaro-tool " + usage + "\n").toUtf8()), run.out.constData());
     QCOMPARE(run.err, QByteArray());
@@ -208,7 +202,7 @@ void TestTool::filesThatCannotBeRead()
     writeDirectoryFile(QStringLiteral("readonly.tkr"), sampleRecords());
     ::chmod("readonly.tkr", 0444);
 
-    const Run run = tool(arguments);
+    const ToolRun run = runTool(arguments);
 
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("telkaro-tool: ") + message + QLatin1Char('\n'));
@@ -219,7 +213,7 @@ void TestTool::listShowsEveryRecord()
 {
     TempWorkDir dir;
     writeDirectoryFile(kFile, sampleRecords());
-    const Run run = tool({QStringLiteral("list"), kFile});
+    const ToolRun run = runTool({QStringLiteral("list"), kFile});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out),
         QStringLiteral("0\tANNA\tSMITH\t555-0100\t\tfriend\n"
@@ -256,7 +250,7 @@ void TestTool::searchUsesTheProgramsRule()
     TempWorkDir dir;
     writeDirectoryFile(kFile, sampleRecords());
 
-    const Run run = tool(QStringList{QStringLiteral("search"), kFile} + options + QStringList{prefix});
+    const ToolRun run = runTool(QStringList{QStringLiteral("search"), kFile} + options + QStringList{prefix});
 
     QCOMPARE(run.exitCode, 0);
     QStringList found;
@@ -303,7 +297,7 @@ void TestTool::checkTellsDamage()
     QFETCH(QString, err);
     TempWorkDir dir;
     dir.writeFile(kFile, content);
-    const Run run = tool({QStringLiteral("check"), kFile});
+    const ToolRun run = runTool({QStringLiteral("check"), kFile});
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(QString::fromUtf8(run.err), err);
@@ -317,7 +311,7 @@ void TestTool::compactKeepsNamedRecords()
     const QString file = QStringLiteral("books/") + kFile;
     writeDirectoryFile(file, sampleRecords());
 
-    const Run run = tool({QStringLiteral("compact"), file});
+    const ToolRun run = runTool({QStringLiteral("compact"), file});
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
@@ -332,7 +326,7 @@ void TestTool::compactOfADamagedFileLeavesItAsItWas()
     const QByteArray content = bytesOf(sampleRecords()) + "partial";
     dir.writeFile(kFile, content);
 
-    const Run run = tool({QStringLiteral("compact"), kFile});
+    const ToolRun run = runTool({QStringLiteral("compact"), kFile});
 
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QByteArray("telkaro-tool: anna.tkr: Read beyond end of file; the file is unchanged\n"));
@@ -360,12 +354,12 @@ void TestTool::exportThenImportGivesTheSameRecords()
     records.append(highBytes);
     writeDirectoryFile(kFile, records);
 
-    const Run exported = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), format,
+    const ToolRun exported = runTool({QStringLiteral("export"), kFile, QStringLiteral("--format"), format,
         QStringLiteral("-o"), QStringLiteral("out.txt")});
     QCOMPARE(exported.exitCode, 0);
     QCOMPARE(exported.err, QByteArray());
-    const Run imported = tool({QStringLiteral("import"), QStringLiteral("new.tkr"), QStringLiteral("--format"), format,
-        QStringLiteral("out.txt")});
+    const ToolRun imported = runTool({QStringLiteral("import"), QStringLiteral("new.tkr"), QStringLiteral("--format"),
+        format, QStringLiteral("out.txt")});
 
     QCOMPARE(imported.exitCode, 0);
     QCOMPARE(imported.err, QByteArray());
@@ -378,9 +372,10 @@ void TestTool::exportToStandardOutput()
 {
     TempWorkDir dir;
     writeDirectoryFile(kFile, sampleRecords());
-    const Run toFile = tool({QStringLiteral("export"), kFile, QStringLiteral("--format=csv"),
+    const ToolRun toFile = runTool({QStringLiteral("export"), kFile, QStringLiteral("--format=csv"),
         QStringLiteral("--output"), QStringLiteral("out.csv")});
-    const Run toOutput = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("csv")});
+    const ToolRun toOutput
+        = runTool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("csv")});
     QCOMPARE(toOutput.exitCode, 0);
     QCOMPARE(toOutput.out, dir.readFile(QStringLiteral("out.csv")));
     QVERIFY(toOutput.out.startsWith("name,surname,phone1,phone2,comments\r\nANNA,SMITH,555-0100,,friend\r\n"));
@@ -392,7 +387,7 @@ void TestTool::exportToAPlaceThatCannotBeWritten()
 {
     TempWorkDir dir;
     writeDirectoryFile(kFile, sampleRecords());
-    const Run run = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
+    const ToolRun run = runTool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
         QStringLiteral("-o"), QStringLiteral("nowhere/out.vcf")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith("telkaro-tool: nowhere/out.vcf: "), run.err.constData());
@@ -406,7 +401,7 @@ void TestTool::exportTellsWhatVCardCannotCarry()
     record.setBytes(Field::Comments, QByteArray("bell\x07"));
     writeDirectoryFile(kFile, {entry(QStringLiteral("BO")), record});
 
-    const Run run = tool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("vcard")});
+    const ToolRun run = runTool({QStringLiteral("export"), kFile, QStringLiteral("--format"), QStringLiteral("vcard")});
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err,
@@ -422,7 +417,7 @@ void TestTool::importAppendsAfterTheExistingRecords()
     dir.writeFile(kFile, before);
     dir.writeFile(QStringLiteral("in.csv"), "name,surname,phone1,phone2,comments\r\nNEW,ONE,,,\r\nNEW,TWO,1,2,3\r\n");
 
-    const Run run = tool(
+    const ToolRun run = runTool(
         {QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("in.csv")});
 
     QCOMPARE(run.exitCode, 0);
@@ -442,7 +437,7 @@ void TestTool::importTellsEveryChange()
         "NOTE:\xce\xb1\xce\xb2\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nTEL:555-3\r\nEND:VCARD\r\n");
 
-    const Run run = tool({QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
+    const ToolRun run = runTool({QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("vcard"),
         QStringLiteral("in.vcf")});
 
     QCOMPARE(run.exitCode, 0);
@@ -497,8 +492,8 @@ void TestTool::invalidInputWritesNothing()
     dir.writeFile(kFile, before);
     dir.writeFile(QStringLiteral("in.txt"), input);
 
-    const Run run
-        = tool({QStringLiteral("import"), kFile, QStringLiteral("--format"), format, QStringLiteral("in.txt")});
+    const ToolRun run
+        = runTool({QStringLiteral("import"), kFile, QStringLiteral("--format"), format, QStringLiteral("in.txt")});
 
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(QString::fromUtf8(run.err),
@@ -507,9 +502,9 @@ void TestTool::invalidInputWritesNothing()
     QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("in.txt")}));
 }
 
-Run import(const QStringList &options, const QString &format = QStringLiteral("csv"))
+ToolRun import(const QStringList &options, const QString &format = QStringLiteral("csv"))
 {
-    return tool(QStringList{QStringLiteral("import"), kFile, QStringLiteral("--format"), format} + options
+    return runTool(QStringList{QStringLiteral("import"), kFile, QStringLiteral("--format"), format} + options
         + QStringList{QStringLiteral("in.txt")});
 }
 
@@ -531,7 +526,7 @@ void TestTool::importAccountsForEveryEntryAndNumber()
     TempWorkDir dir;
     dir.writeFile(QStringLiteral("in.txt"), content);
 
-    const Run run = import({}, format);
+    const ToolRun run = import({}, format);
 
     QCOMPARE(run.exitCode, 0);
     const QRegularExpressionMatch summary
@@ -559,7 +554,7 @@ void TestTool::importNamesTheNumbersItCannotStore()
     TempWorkDir dir;
     dir.writeFile(QStringLiteral("in.txt"), importFixtures().at(4).content);
 
-    const Run run = import({}, QStringLiteral("vcard"));
+    const ToolRun run = import({}, QStringLiteral("vcard"));
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.err),
@@ -596,7 +591,7 @@ void TestTool::importWritesNamesInLatinLetters()
     TempWorkDir dir;
     dir.writeFile(QStringLiteral("in.txt"), importFixtures().last().content);
 
-    const Run run = import(options);
+    const ToolRun run = import(options);
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.err), err);
@@ -611,7 +606,7 @@ void TestTool::importSkipsWhatIsThereAlready()
     dir.writeFile(QStringLiteral("in.txt"), "name,surname,phone1\r\nAnna,Berg,1\r\nBo,Alm,2\r\nBO,Alm,2\r\n");
     const QByteArray before = dir.readFile(kFile);
 
-    const Run run = import({QStringLiteral("--skip-existing")});
+    const ToolRun run = import({QStringLiteral("--skip-existing")});
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("anna.tkr: 1 of 3 entries imported, 2 left out as already in the file\n"));
@@ -629,7 +624,7 @@ void TestTool::dryRunWritesNothing()
     const QByteArray before = dir.readFile(kFile);
     dir.writeFile(QStringLiteral("in.txt"), "Name,Mobile\r\nAnna Berg,1\r\n,2\r\n");
 
-    const Run run = import({QStringLiteral("--dry-run")});
+    const ToolRun run = import({QStringLiteral("--dry-run")});
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out,
@@ -652,19 +647,19 @@ void TestTool::importInANamedEncoding()
     TempWorkDir dir;
     dir.writeFile(QStringLiteral("in.txt"), "name,surname\r\nHana,\x8e\x52\x93\x63\r\n");
 
-    const Run unknown = import({QStringLiteral("--encoding"), QStringLiteral("Klingon-1")});
+    const ToolRun unknown = import({QStringLiteral("--encoding"), QStringLiteral("Klingon-1")});
     QCOMPARE(unknown.exitCode, 1);
     QCOMPARE(
         unknown.err, QByteArray("telkaro-tool: in.txt: the encoding 'Klingon-1' is not known; nothing was imported\n"));
     QVERIFY(!dir.hasFile(kFile));
 
-    const Run run = import({QStringLiteral("--encoding=Shift_JIS")});
+    const ToolRun run = import({QStringLiteral("--encoding=Shift_JIS")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.err),
         QStringLiteral("telkaro-tool: in.txt: entry 1 (Hana 山田): surname: 山田 stored as shan tian\n"));
 
     dir.writeFile(QStringLiteral("in.txt"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ko\xb3odziej;Jan\r\nEND:VCARD\r\n");
-    const Run card = import({QStringLiteral("--encoding"), QStringLiteral("ISO-8859-2")}, QStringLiteral("vcard"));
+    const ToolRun card = import({QStringLiteral("--encoding"), QStringLiteral("ISO-8859-2")}, QStringLiteral("vcard"));
     QCOMPARE(card.exitCode, 0);
     QCOMPARE(QString::fromUtf8(card.err),
         QStringLiteral("telkaro-tool: in.txt: entry 1 (Jan Kołodziej): surname: Kołodziej stored as Kolodziej\n"));
@@ -690,7 +685,7 @@ void TestTool::listTellsDamage()
     QFETCH(QByteArray, err);
     TempWorkDir dir;
     dir.writeFile(kFile, content);
-    const Run run = tool({QStringLiteral("list"), kFile});
+    const ToolRun run = runTool({QStringLiteral("list"), kFile});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);

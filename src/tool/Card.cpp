@@ -1,5 +1,6 @@
 #include "tool/Card.h"
 
+#include "tool/VCard.h"
 #include "tool/VCardFormat.h"
 
 #include <QStringDecoder>
@@ -7,20 +8,6 @@
 
 namespace telkaro::tool {
 namespace {
-
-// The position of the colon that ends the head: the first one outside a
-// quoted parameter value, or -1.
-qsizetype headEnd(QByteArrayView line)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return -1;
-}
 
 void addParameter(CardProperty &property, const QString &parameter)
 {
@@ -33,7 +20,7 @@ void addParameter(CardProperty &property, const QString &parameter)
 // the line is no content line.
 bool describe(CardProperty &property, const QByteArray &unfolded)
 {
-    const qsizetype colon = headEnd(unfolded);
+    const qsizetype colon = vCardHeadEnd(unfolded);
     if (colon <= 0)
         return false;
     property.head = unfolded.first(colon);

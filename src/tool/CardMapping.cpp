@@ -26,24 +26,6 @@ QList<int> readerNumbering(const Card &card)
     return indices;
 }
 
-// Splits at each ';' that no backslash escapes; the parts keep their escapes,
-// so that the components an entry does not take go back as they were.
-QStringList rawComponents(QStringView value)
-{
-    QStringList parts;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\')
-            ++i;
-        else if (value[i] == u';') {
-            parts.append(value.sliced(start, i - start).toString());
-            start = i + 1;
-        }
-    }
-    parts.append(value.sliced(start).toString());
-    return parts;
-}
-
 bool isUri(const CardProperty &property) { return property.valueKind == QLatin1String("uri"); }
 
 QByteArray escaped(QByteArrayView cp1252Value)
@@ -72,10 +54,11 @@ QByteArray formattedName(const EntryRecord &record)
     return escaped(shown + surname);
 }
 
-// N with the entry's family and given names and the card's other components.
+// N with the entry's family and given names and the card's other components,
+// which keep their escapes so that they go back as they were.
 QByteArray structuredName(const QString &current, const EntryRecord &record)
 {
-    QStringList parts = rawComponents(current);
+    QStringList parts = escapedComponents(current);
     while (parts.size() < 5)
         parts.append(QString());
     QByteArray value = escaped(record.bytes(Field::Surname)) + ';' + escaped(record.bytes(Field::Name));

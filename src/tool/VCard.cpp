@@ -14,19 +14,6 @@ struct LogicalLine
     bool base64 = false;
 };
 
-// The position of the colon that ends a line's name and parameters.
-qsizetype colonOf(QByteArrayView line)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return -1;
-}
-
 QList<QByteArrayView> splitOutsideQuotes(QByteArrayView text, char separator)
 {
     QList<QByteArrayView> parts;
@@ -46,7 +33,7 @@ QList<QByteArrayView> splitOutsideQuotes(QByteArrayView text, char separator)
 
 QByteArray headOf(QByteArrayView line)
 {
-    const qsizetype colon = colonOf(line);
+    const qsizetype colon = vCardHeadEnd(line);
     return (colon < 0 ? line : line.first(colon)).toByteArray().toUpper();
 }
 
@@ -193,7 +180,7 @@ QString unescapedPart(QStringView value)
 
 std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEncoding &encoding, QStringList &notes)
 {
-    const qsizetype colon = colonOf(line.text);
+    const qsizetype colon = vCardHeadEnd(line.text);
     if (colon <= 0)
         return std::nullopt;
     const QList<QByteArrayView> head = splitOutsideQuotes(QByteArrayView(line.text).first(colon), ';');
@@ -334,6 +321,34 @@ private:
 
 } // namespace
 
+qsizetype vCardHeadEnd(QByteArrayView line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+QStringList escapedComponents(QStringView value)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\')
+            ++i;
+        else if (value[i] == u';') {
+            parts.append(value.sliced(start, i - start).toString());
+            start = i + 1;
+        }
+    }
+    parts.append(value.sliced(start).toString());
+    return parts;
+}
+
 QStringList VCardProperty::types() const
 {
     QStringList types;
@@ -359,17 +374,9 @@ QString VCardProperty::text() const { return unescapedPart(value); }
 
 QStringList VCardProperty::components() const
 {
-    QStringList parts;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\')
-            ++i;
-        else if (value[i] == u';') {
-            parts.append(unescapedPart(QStringView(value).sliced(start, i - start)));
-            start = i + 1;
-        }
-    }
-    parts.append(unescapedPart(QStringView(value).sliced(start)));
+    QStringList parts = escapedComponents(value);
+    for (QString &part : parts)
+        part = unescapedPart(part);
     return parts;
 }
 

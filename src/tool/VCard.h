@@ -85,6 +85,14 @@ FileEncoding judgedVCardEncoding(QByteArrayView content);
 void parseVCards(QByteArrayView content, VCardSink &sink);
 VCardParse parseVCards(QByteArrayView content);
 
+// The position of the colon that ends a content line's name and parameters:
+// the first one outside a quoted parameter value, or -1.
+qsizetype vCardHeadEnd(QByteArrayView line);
+
+// A structured value split at each ';' that no backslash escapes; the parts
+// keep their escapes.
+QStringList escapedComponents(QStringView value);
+
 // Whether the text holds a card: it is read up to the first one.
 bool holdsVCard(QByteArrayView content, const TextEncoding &encoding);
 

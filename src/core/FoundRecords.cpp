@@ -193,7 +193,7 @@ FoundRecords::Row FoundRecords::locate(qint64 row) const
     const unsigned char *at = m_chunks[group.chunk].get() + group.offset;
     qint64 number = group.firstRecordNumber - 1;
     for (qint64 walked = row % kGroupRows;; --walked) {
-        quint32 shape;
+        quint32 shape = 0;
         std::memcpy(&shape, at, sizeof shape);
         at += sizeof shape;
         quint64 step = 1;

@@ -13,7 +13,7 @@
 namespace telkaro::tool {
 namespace {
 
-constexpr qsizetype kPieceBytes = 128 * 1024;
+constexpr qsizetype kPieceBytes = qsizetype(128) * 1024;
 // The longest line: 19 digits, five tabs, 130 characters of up to 3 UTF-8
 // bytes each and the line feed, and room for the 16-byte copies below.
 constexpr qsizetype kLineRoom = 19 + 5 + 130 * 3 + 1 + 16;

@@ -257,7 +257,7 @@ QByteArray utf8Judged(QByteArrayView content)
     for (LogicalLine line; lines.next(line);) {
         if (line.base64 || headOf(line.text).contains("CHARSET="))
             continue;
-        const QByteArray bytes = line.quotedPrintable ? decodeQuotedPrintable(line.text) : line.text;
+        QByteArray bytes = line.quotedPrintable ? decodeQuotedPrintable(line.text) : line.text;
         if (!isValidUtf8(bytes))
             return bytes;
     }

@@ -3,7 +3,6 @@
 #include "tool/VCard.h"
 #include "tool/VCardFormat.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace telkaro::tool {
@@ -110,11 +109,7 @@ QString checkContent(const Card &card)
 
 std::optional<Card> Card::parse(const QByteArray &content, QString &error)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The decoding happens only when its result becomes a text.
-    const QString text = decoder.decode(content);
-    Q_UNUSED(text)
-    if (decoder.hasError()) {
+    if (!content.isValidUtf8()) {
         error = QStringLiteral("the file is not valid UTF-8 text");
         return std::nullopt;
     }

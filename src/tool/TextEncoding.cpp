@@ -49,13 +49,6 @@ QString decodeWithIcu(const QString &name, QByteArrayView bytes, bool &invalid)
 
 QString simplified(const QString &name) { return name.toLower().remove(QLatin1Char('-')).remove(QLatin1Char('_')); }
 
-bool isValidUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
 } // namespace
 
 TextEncoding::TextEncoding(Kind kind, const QString &name, QStringConverter::Encoding qt)
@@ -117,7 +110,7 @@ std::optional<FileEncoding> fileEncoding(QByteArrayView content, const QString &
         return FileEncoding{*TextEncoding::named(QStringLiteral("UTF-16LE")), 2, {}};
     if (content.startsWith("\xFE\xFF"))
         return FileEncoding{*TextEncoding::named(QStringLiteral("UTF-16BE")), 2, {}};
-    if (isValidUtf8(content))
+    if (content.isValidUtf8())
         return FileEncoding{TextEncoding::utf8(), 0, {}};
     return FileEncoding{TextEncoding::windows1252(), 0,
         QStringLiteral("the file is not valid UTF-8; read as Windows-1252 (--encoding names another)")};

@@ -226,26 +226,6 @@ std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEn
     return property;
 }
 
-bool isValidUtf8(QByteArrayView bytes)
-{
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1
-            : (lead >> 5) == 0x6       ? 2
-            : (lead >> 4) == 0xE       ? 3
-            : (lead >> 3) == 0x1E      ? 4
-                                       : 0;
-        if (length == 0 || i + length > bytes.size())
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // What fileEncoding() is to judge a vCard file by: its byte-order mark, or
 // else, after unfolding, the values that name no CHARSET of their own (a
 // sample that is valid UTF-8 when they all are, or that shows they are not).
@@ -258,7 +238,7 @@ QByteArray utf8Judged(QByteArrayView content)
         if (line.base64 || headOf(line.text).contains("CHARSET="))
             continue;
         QByteArray bytes = line.quotedPrintable ? decodeQuotedPrintable(line.text) : line.text;
-        if (!isValidUtf8(bytes))
+        if (!bytes.isValidUtf8())
             return bytes;
     }
     return {};

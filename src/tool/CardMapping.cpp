@@ -35,24 +35,7 @@ QByteArray escaped(QByteArrayView cp1252Value)
     return out;
 }
 
-// Without the bytes 0-32 at either end, as export writes FN.
-QByteArray trimmedBlanks(QByteArrayView value)
-{
-    while (!value.isEmpty() && static_cast<unsigned char>(value.front()) <= 32)
-        value = value.sliced(1);
-    while (!value.isEmpty() && static_cast<unsigned char>(value.back()) <= 32)
-        value.chop(1);
-    return value.toByteArray();
-}
-
-QByteArray formattedName(const EntryRecord &record)
-{
-    QByteArray shown = trimmedBlanks(record.bytes(Field::Name));
-    const QByteArray surname = trimmedBlanks(record.bytes(Field::Surname));
-    if (!shown.isEmpty() && !surname.isEmpty())
-        shown.append(' ');
-    return escaped(shown + surname);
-}
+QByteArray formattedName(const EntryRecord &record) { return escaped(formattedNameOf(record)); }
 
 // N with the entry's family and given names and the card's other components,
 // which keep their escapes so that they go back as they were.

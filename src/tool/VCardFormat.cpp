@@ -65,6 +65,7 @@ void appendFolded(QByteArray &out, QByteArrayView line)
     out.append("\r\n", 2);
 }
 
+// Without the bytes 0-32 at either end.
 QByteArray trimmedBlanks(QByteArrayView value)
 {
     qsizetype from = 0;
@@ -81,6 +82,15 @@ QByteArray trimmedBlanks(QByteArrayView value)
 bool appendVCardText(QByteArray &out, QByteArrayView cp1252Value) { return appendEscaped(out, cp1252Value); }
 
 void appendFoldedLine(QByteArray &out, QByteArrayView line) { appendFolded(out, line); }
+
+QByteArray formattedNameOf(const EntryRecord &record)
+{
+    QByteArray shown = trimmedBlanks(record.bytes(Field::Name));
+    const QByteArray surname = trimmedBlanks(record.bytes(Field::Surname));
+    if (!shown.isEmpty() && !surname.isEmpty())
+        shown.append(' ');
+    return shown + surname;
+}
 
 QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
 {
@@ -106,13 +116,8 @@ QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
     name.append(";;;");
     appendFolded(out, name);
 
-    QByteArray shown = trimmedBlanks(record.bytes(Field::Name));
-    const QByteArray surname = trimmedBlanks(record.bytes(Field::Surname));
-    if (!shown.isEmpty() && !surname.isEmpty())
-        shown.append(' ');
-    shown.append(surname);
     QByteArray formatted("FN:");
-    appendEscaped(formatted, shown); // its fields are reported through N
+    appendEscaped(formatted, formattedNameOf(record)); // its fields are reported through N
     appendFolded(out, formatted);
 
     property("TEL;TYPE=voice:", Field::Phone1);

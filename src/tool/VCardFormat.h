@@ -50,5 +50,8 @@ private:
 bool appendVCardText(QByteArray &out, QByteArrayView cp1252Value);
 // Appends a content line folded at 75 octets, with its CRLF.
 void appendFoldedLine(QByteArray &out, QByteArrayView line);
+// The FN value of an entry, unescaped: its name and surname without the
+// blanks and control bytes at their ends, one blank between them.
+QByteArray formattedNameOf(const EntryRecord &record);
 
 } // namespace telkaro::tool

@@ -2,6 +2,7 @@
 
 #include "core/DirectoryAppend.h"
 #include "core/DirectoryFile.h"
+#include "core/HistoryChanges.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 #include "sync/SyncState.h"
@@ -68,7 +69,7 @@ std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &st
 // Cards first, then the directory file, then the state: a sync stopped at
 // any point leaves changes that the next one recognises as done (a card and
 // an entry with equal values are one contact), so nothing is made twice.
-void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const std::vector<EntryRecord> &before)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
     std::vector<std::pair<QString, QByteArray>> cards;
@@ -82,8 +83,12 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
         check(folder.copyToTrash(name, bytes), folder.trashFolder());
     for (const QString &name : plan.trashMoves)
         check(folder.moveToTrash(name), vdir + name);
-    if (plan.fileChanged)
+    if (plan.fileChanged) {
+        History history(current.name());
+        history.append(blankedBySync(before, plan.records));
         replaceDirectoryFile(current, plan.records);
+        history.markDone();
+    }
     check(plan.state.save(stateFile(folder)), stateFile(folder));
 }
 
@@ -134,7 +139,7 @@ void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncR
     if (!dryRun && (plan.changesAnything() || stateChanged || !fileExists)) {
         if (!fileExists)
             plan.fileChanged = true;
-        apply(plan, folder, current);
+        apply(plan, folder, current, records);
     }
     report.counts = plan.counts;
 }

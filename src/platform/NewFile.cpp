@@ -98,9 +98,8 @@ NewFile::NewFile(const QByteArray &target, const QByteArray &temporaryName)
     , m_path(temporaryName)
     , m_unique(temporaryName.isEmpty())
 {
-    if (m_unique)
-        removeLeftoversOf(m_target);
-    else if (!removeLeftover(m_path)) {
+    removeLeftoversOf(m_target);
+    if (!m_unique && !removeLeftover(m_path)) {
         m_openError = EBUSY; // another process's work in progress
         return;
     }

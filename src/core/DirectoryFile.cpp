@@ -76,7 +76,7 @@ bool DirectoryFile::ensureOpen(int codeWhenClosed)
     return false;
 }
 
-bool DirectoryFile::openWith(int flags)
+bool DirectoryFile::openLocked()
 {
     closeQuietly();
     const QByteArray path = hostPath(m_name);
@@ -86,7 +86,7 @@ bool DirectoryFile::openWith(int flags)
     }
     for (int tries = 0; tries < kOpenTries; ++tries) {
         // Non-blocking, so that a FIFO under the name cannot hold us up before it is refused.
-        const int fd = host::open(path, flags | O_RDWR | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int fd = host::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             failWithErrno();
             return false;
@@ -135,7 +135,7 @@ void DirectoryFile::adopt(int fd)
 void DirectoryFile::openExisting()
 {
     if (!failIfInjected(FileOp::Open))
-        openWith(0);
+        openLocked();
 }
 
 void DirectoryFile::create()

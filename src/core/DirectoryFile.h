@@ -72,7 +72,7 @@ private:
     void readChecked(EntryRecord &record);
     static bool failIfInjected(FileOp op);
     bool ensureOpen(int codeWhenClosed);
-    bool openWith(int flags);
+    bool openLocked();
     bool lockOpened(int fd);
     void adopt(int fd);
     bool writeOut();

@@ -13,7 +13,7 @@ namespace telkaro::testing {
 
 QTableView *ResultsWindowDriver::grid()
 {
-    auto *view = m_window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    auto *view = m_window.findChild<QTableView *>(inResults::grid());
     if (!view)
         qFatal("no result grid");
     return view;
@@ -50,23 +50,23 @@ void ResultsWindowDriver::clickRow(int gridRow)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
-void ResultsWindowDriver::click(const char *buttonName)
+void ResultsWindowDriver::click(const QString &buttonName)
 {
-    auto *button = m_window.findChild<QAbstractButton *>(QString::fromLatin1(buttonName));
+    auto *button = m_window.findChild<QAbstractButton *>(buttonName);
     if (!button)
-        qFatal("no button %s", buttonName);
+        qFatal("no button %s", qPrintable(buttonName));
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QLineEdit *ResultsWindowDriver::edit(const char *editName)
+QLineEdit *ResultsWindowDriver::edit(const QString &editName)
 {
-    auto *edit = m_window.findChild<QLineEdit *>(QString::fromLatin1(editName));
+    auto *edit = m_window.findChild<QLineEdit *>(editName);
     if (!edit)
-        qFatal("no edit %s", editName);
+        qFatal("no edit %s", qPrintable(editName));
     return edit;
 }
 
-void ResultsWindowDriver::retype(const char *editName, const QString &text)
+void ResultsWindowDriver::retype(const QString &editName, const QString &text)
 {
     QLineEdit *target = edit(editName);
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
@@ -74,11 +74,11 @@ void ResultsWindowDriver::retype(const char *editName, const QString &text)
     QTest::keyClicks(target, text);
 }
 
-bool ResultsWindowDriver::isShown(const char *controlName)
+bool ResultsWindowDriver::isShown(const QString &controlName)
 {
-    auto *control = m_window.findChild<QWidget *>(QString::fromLatin1(controlName));
+    auto *control = m_window.findChild<QWidget *>(controlName);
     if (!control)
-        qFatal("no control %s", controlName);
+        qFatal("no control %s", qPrintable(controlName));
     return control->isVisibleTo(&m_window);
 }
 

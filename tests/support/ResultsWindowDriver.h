@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Controls.h"
+
 #include <QStringList>
 #include <optional>
 
@@ -28,10 +30,10 @@ public:
     int currentGridRow();
 
     void clickRow(int gridRow);
-    void click(const char *buttonName);
-    QLineEdit *edit(const char *editName);
-    void retype(const char *editName, const QString &text); // as a user: select all, type
-    bool isShown(const char *controlName); // shown within the window
+    void click(const QString &buttonName);
+    QLineEdit *edit(const QString &editName);
+    void retype(const QString &editName, const QString &text); // as a user: select all, type
+    bool isShown(const QString &controlName); // shown within the window
     // Keys as the keyboard sends them (support/Keyboard.h).
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QString focusedControl() const;

@@ -5,7 +5,9 @@
 #include "support/Keyboard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QtTest>
 
@@ -48,6 +50,43 @@ void ResultsWindowDriver::clickRow(int gridRow)
     const QModelIndex index = view->model()->index(gridRow - 1, 1);
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void ResultsWindowDriver::rightClickRow(int gridRow)
+{
+    QTableView *view = grid();
+    const QModelIndex index = view->model()->index(gridRow - 1, 1);
+    view->scrollTo(index);
+    const QPoint inWindow = view->viewport()->mapTo(&m_window, view->visualRect(index).center());
+    QTest::mouseClick(m_window.windowHandle(), Qt::RightButton, {}, inWindow);
+}
+
+QMenu *ResultsWindowDriver::openMenu() const { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+
+QStringList ResultsWindowDriver::menuItems() const
+{
+    QStringList texts;
+    if (const QMenu *menu = openMenu()) {
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                texts.append(action->text());
+        }
+    }
+    return texts;
+}
+
+bool ResultsWindowDriver::chooseInMenu(const QString &itemText)
+{
+    QMenu *menu = openMenu();
+    if (!menu)
+        return false;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == itemText) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return QTest::qWaitFor([this] { return !openMenu(); });
+        }
+    }
+    return false;
 }
 
 void ResultsWindowDriver::click(const QString &buttonName)

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QLineEdit;
+class QMenu;
 class QTableView;
 
 namespace telkaro {
@@ -30,6 +31,12 @@ public:
     int currentGridRow();
 
     void clickRow(int gridRow);
+    // A right click on the row, as the window system sends it.
+    void rightClickRow(int gridRow);
+    // The context menu that is up, or null; and the texts of its items.
+    QMenu *openMenu() const;
+    QStringList menuItems() const;
+    bool chooseInMenu(const QString &itemText);
     void click(const QString &buttonName);
     QLineEdit *edit(const QString &editName);
     void retype(const QString &editName, const QString &text); // as a user: select all, type

@@ -1,4 +1,4 @@
-// Pictures of TELKARO's windows for the README and for checking by eye that
+// Pictures of TELKARO's windows for the documentation and for checking by eye that
 // every caption fits: telkaro-screenshots <output folder>.
 //
 // The program runs in a temporary working directory with a few made-up

@@ -1,6 +1,7 @@
 #include "gui/Application.h"
 
 #include "core/Startup.h"
+#include "gui/ContactsDrop.h"
 #include "gui/WindowHandOver.h"
 #include "gui/info/InfoWindow.h"
 #include "gui/mainwindow/MainWindow.h"
@@ -87,6 +88,9 @@ TelkaroApplication::TelkaroApplication()
     m_main->attach(m_handOver.get());
     m_results->attach(m_handOver.get());
     m_info->attach(m_handOver.get());
+    m_contactsDrop = std::make_unique<ContactsDrop>(*m_handOver);
+    m_contactsDrop->watch(m_main.get());
+    m_contactsDrop->watch(m_results.get());
     m_main->show();
 }
 

@@ -5,6 +5,7 @@
 
 namespace telkaro {
 
+class ContactsDrop;
 class MainWindow;
 class ResultsWindow;
 class InfoWindow;
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<ResultsWindow> m_results;
     std::unique_ptr<InfoWindow> m_info;
+    std::unique_ptr<ContactsDrop> m_contactsDrop;
 };
 
 // The program's font, on every window.

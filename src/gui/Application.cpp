@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace telkaro {
 
@@ -111,13 +112,28 @@ bool TelkaroApplication::start(const QStringList &parameters)
     return true;
 }
 
+void TelkaroApplication::offerImport(const QString &addressBook)
+{
+    QTimer::singleShot(0, m_main.get(), [this, addressBook] { m_contactsDrop->offer(m_main.get(), {addressBook}); });
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--import"))
+        return {arguments.at(1), arguments.mid(2)};
+    return {QString(), arguments};
+}
+
 int runTelkaro(int argc, char **argv)
 {
     QApplication app(argc, argv);
     setApplicationTitle(applicationTitleFor(QString::fromLocal8Bit(argv[0])));
     TelkaroApplication telkaro;
-    if (!telkaro.start(QCoreApplication::arguments().mid(1)))
+    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
+    if (!telkaro.start(commandLine.parameters))
         return 1;
+    if (!commandLine.addressBook.isEmpty())
+        telkaro.offerImport(commandLine.addressBook);
     return QApplication::exec();
 }
 

@@ -86,11 +86,11 @@ bool ContactsDrop::eventFilter(QObject *watched, QEvent *event)
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
     if (event->type() == QEvent::Drop)
-        QTimer::singleShot(0, window, [this, window, files] { importAll(window, files); });
+        QTimer::singleShot(0, window, [this, window, files] { offer(window, files); });
     return true;
 }
 
-void ContactsDrop::importAll(QWidget *window, const QStringList &files)
+void ContactsDrop::offer(QWidget *window, const QStringList &files)
 {
     if (IsSampleFile(m_windows.currentFile())) {
         ShowSampleFileRefusal(window);

@@ -27,13 +27,14 @@ public:
     explicit ContactsDrop(WindowHandOver &windows, QObject *parent = nullptr);
 
     void watch(QWidget *window);
+    // Offers the import of each address book, its boxes over the window.
+    void offer(QWidget *window, const QStringList &files);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *watchedWindowOf(QObject *object) const;
-    void importAll(QWidget *window, const QStringList &files);
     void importOne(QWidget *window, const QString &file);
 
     WindowHandOver &m_windows;

@@ -73,6 +73,9 @@ private slots:
     void fileHeldByAnotherProgramIsLeftAsItWas();
     void sampleFileTakesNoImport();
     void refusedDragLeavesTheCloseBoxWorking();
+    void launcherNamesAnAddressBookToImport_data();
+    void launcherNamesAnAddressBookToImport();
+    void addressBookOpenedFromTheFileManagerIsOffered();
 
 private:
     static bool startWithFriends(StartedProgram &program);
@@ -257,6 +260,42 @@ void TestContactsDrop::refusedDragLeavesTheCloseBoxWorking()
     bool closed = false;
     QCOMPARE(exitCodeAfter([&] { closed = program.window().windowHandle()->close(); }), 0);
     QVERIFY(closed);
+}
+
+void TestContactsDrop::launcherNamesAnAddressBookToImport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("addressBook");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::newRow("none") << QStringList{} << QString() << QStringList{};
+    QTest::newRow("a directory file in two parameters")
+        << QStringList{"MY", "FRIENDS.tkr"} << QString() << QStringList{"MY", "FRIENDS.tkr"};
+    QTest::newRow("an address book") << QStringList{"--import", "/home/u/my card.vcf"} << "/home/u/my card.vcf"
+                                     << QStringList{};
+    QTest::newRow("--import alone names a file") << QStringList{"--import"} << QString() << QStringList{"--import"};
+}
+
+void TestContactsDrop::launcherNamesAnAddressBookToImport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, addressBook);
+    QFETCH(QStringList, parameters);
+    const CommandLine commandLine = parseCommandLine(arguments);
+    QCOMPARE(commandLine.addressBook, addressBook);
+    QCOMPARE(commandLine.parameters, parameters);
+}
+
+void TestContactsDrop::addressBookOpenedFromTheFileManagerIsOffered()
+{
+    StartedProgram program;
+    QVERIFY(startWithFriends(program));
+    program.dir.writeFile(QStringLiteral("contacts.vcf"), kCards);
+    program.boxes.answer(true);
+    program.app.offerImport(program.dir.filePath(QStringLiteral("contacts.vcf")));
+    QTRY_COMPARE(program.boxes.texts(),
+        (QStringList{QStringLiteral("Import 2 entries from contacts.vcf into FRIENDS.tkr?"),
+            QStringLiteral("2 entries from contacts.vcf added to FRIENDS.tkr.")}));
+    QCOMPARE(readDirectoryFile(kFile).size(), 4);
 }
 
 QTEST_MAIN(TestContactsDrop)

@@ -19,9 +19,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -82,8 +85,8 @@ public:
 
     bool run()
     {
-        return searchPanel() && results() && viewer() && entryEditor() && textEditor() && filePanels() && info()
-            && help();
+        return searchPanel() && results() && rowMenu() && viewer() && entryEditor() && textEditor() && filePanels()
+            && info() && help();
     }
 
 private:
@@ -92,8 +95,13 @@ private:
         if (!window || !QTest::qWaitForWindowExposed(window))
             return fail(name);
         QTest::qWait(100); // the last repaint of a click
+        return savePicture(window->grab(), name);
+    }
+
+    bool savePicture(const QPixmap &picture, const char *name)
+    {
         const QString path = QDir(m_output).filePath(QLatin1String(name) + QStringLiteral(".png"));
-        if (!window->grab().save(path))
+        if (!picture.save(path))
             return fail(name);
         std::printf("%s\n", qPrintable(path));
         return true;
@@ -148,6 +156,25 @@ private:
         QTest::mouseClick(
             resultsControl<QTableView>(inResults::grid())->viewport(), Qt::LeftButton, {}, gridRowCentre(0));
         return save(&resultsWindow(), "results");
+    }
+
+    // The context menu of ANNA's row, drawn where it pops up over the window.
+    bool rowMenu()
+    {
+        QTableView *grid = resultsControl<QTableView>(inResults::grid());
+        QContextMenuEvent request(
+            QContextMenuEvent::Mouse, gridRowCentre(0), grid->viewport()->mapToGlobal(gridRowCentre(0)));
+        QCoreApplication::sendEvent(grid->viewport(), &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !QTest::qWaitForWindowExposed(menu))
+            return fail("the row's context menu did not open");
+        QTest::qWait(100);
+        QPixmap picture = resultsWindow().grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(resultsWindow().mapFromGlobal(menu->pos()), menu->grab());
+        painter.end();
+        menu->close();
+        return savePicture(picture, "row-menu");
     }
 
     bool viewer()

@@ -356,7 +356,7 @@ void TestEntryEditing::doneAfterAnotherProgramRenumberedWritesNothing()
     QCOMPARE(session.dir().readFile(ResultsSession::kFile), compacted);
     QCOMPARE(session.gridRow(gridRow), rowBefore);
     // What the user typed stays in the editor, to be copied before the new search.
-    QVERIFY(session.isShown("GroupBox1"));
+    QVERIFY(session.isShown(inResults::entryEditor()));
     QCOMPARE(editorTexts(session), QStringList({"EVA", "EK", "", "", ""}));
 
     // The add row of the new search appends as before.
@@ -402,7 +402,7 @@ void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
     }
     QCOMPARE(waitedMs, DirectoryFile::kLockPatienceMs);
     QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("File access denied.")});
-    QVERIFY(session.isShown("GroupBox1"));
+    QVERIFY(session.isShown(inResults::entryEditor()));
     QCOMPARE(editorTexts(session), typed);
     QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
     QCOMPARE(session.gridRow(1), QStringList({"ANNA", "BERG", "555-1", "555-2", "friend"}));
@@ -410,7 +410,7 @@ void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
     // Once the other program is done, DONE again writes the edit.
     otherProgram.reset();
     session.boxes().clear();
-    session.click("Button4");
+    session.click(inResults::doneButton());
     QVERIFY(session.boxes().asked().isEmpty());
     verifyListView(session);
     QCOMPARE(readDirectoryFile(ResultsSession::kFile).first(), edited(threeEntries().first(), typed));

@@ -14,6 +14,7 @@
 #include "gui/results/ResultGrid.h"
 #include "gui/results/ResultListPage.h"
 #include "gui/results/ResultModel.h"
+#include "gui/results/RowMenu.h"
 #include "gui/results/TextEditorBox.h"
 #include "platform/IoStatus.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -70,6 +71,12 @@ void ResultsWindow::createListView()
     m_printButton = design::button(this, "Button1", QStringLiteral("PRINT"), {216, 192, 57, 25});
     m_printButton->hide(); // until the first search has finished
     m_backButton = design::button(this, "Button8", QStringLiteral("BACK"), {304, 192, 49, 25});
+
+    auto *rowMenu = new RowMenu(m_grid);
+    connect(m_grid, &ResultGrid::rowMenuRequested, this, [this, rowMenu](int row, const QPoint &at) {
+        if (row != m_model->addRow())
+            rowMenu->popUp(m_model->texts(row), at);
+    });
 
     connect(m_editButton, &QPushButton::clicked, this, &ResultsWindow::editCurrentRow);
     connect(m_printButton, &QPushButton::clicked, this, &ResultsWindow::printList);

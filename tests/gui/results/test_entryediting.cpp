@@ -19,7 +19,6 @@ using namespace telkaro::testing;
 
 namespace {
 
-const char *const kEdits[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
 const QStringList kEmptyRow = {"", "", "", "", ""};
 
 QList<EntryRecord> threeEntries()
@@ -31,7 +30,7 @@ QList<EntryRecord> threeEntries()
 QStringList editorTexts(ResultsSession &session)
 {
     QStringList texts;
-    for (const char *name : kEdits)
+    for (const QString &name : inResults::entryFields())
         texts.append(session.edit(name)->text());
     return texts;
 }
@@ -40,17 +39,17 @@ QStringList editorTexts(ResultsSession &session)
 void editRow(ResultsSession &session, int gridRow, const QStringList &texts)
 {
     session.clickRow(gridRow);
-    session.click("Button3");
+    session.click(inResults::editButton());
     for (int i = 0; i < 5; ++i)
-        session.retype(kEdits[i], texts[i]);
-    session.click("Button4");
+        session.retype(inResults::entryFields()[i], texts[i]);
+    session.click(inResults::doneButton());
 }
 
 void verifyListView(ResultsSession &session)
 {
-    QVERIFY(!session.isShown("GroupBox1"));
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
-        QVERIFY2(session.isShown(name), name);
+    QVERIFY(!session.isShown(inResults::entryEditor()));
+    for (const QString &name : inResults::listView())
+        QVERIFY2(session.isShown(name), qPrintable(name));
 }
 
 // The record DONE writes: the row's record with the new texts, each cut to its field.
@@ -95,7 +94,7 @@ void TestEntryEditing::editRefusesTheSampleFile()
     writeDirectoryFile(QStringLiteral("karvo.tkr"), {entry("KARVO", "ZIDUZOD")});
     session.main().setCurrentFile(QStringLiteral("karvo.tkr"));
     session.searchAll();
-    session.click("Button3");
+    session.click(inResults::editButton());
 
     QCOMPARE(session.boxes().asked().size(), 1);
     const boxes::Request &box = session.boxes().asked().first();
@@ -124,13 +123,13 @@ void TestEntryEditing::editOpensTheEditorOnTheCurrentRow()
     session.searchAll();
     QVERIFY(QTest::qWaitForWindowActive(&session.results()));
     session.clickRow(gridRow);
-    session.click("Button3");
+    session.click(inResults::editButton());
 
-    QVERIFY(session.isShown("GroupBox1"));
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
-        QVERIFY2(!session.isShown(name), name);
+    QVERIFY(session.isShown(inResults::entryEditor()));
+    for (const QString &name : inResults::listView())
+        QVERIFY2(!session.isShown(name), qPrintable(name));
     QCOMPARE(editorTexts(session), texts);
-    QCOMPARE(QApplication::focusWidget(), session.edit("Edit1"));
+    QCOMPARE(QApplication::focusWidget(), session.edit(inResults::nameField()));
     QVERIFY(session.boxes().asked().isEmpty());
 }
 
@@ -191,8 +190,8 @@ void TestEntryEditing::emptyDoneAppendsANamelessRecord()
     ResultsSession session(threeEntries());
     session.searchAll();
     session.clickRow(4);
-    session.click("Button3");
-    session.click("Button4");
+    session.click(inResults::editButton());
+    session.click(inResults::doneButton());
 
     const QList<EntryRecord> onDisk = readDirectoryFile(ResultsSession::kFile);
     QCOMPARE(onDisk.size(), 4);
@@ -222,16 +221,16 @@ void TestEntryEditing::doneWithoutChangesRewritesAndRaisesTheFlag()
     session.searchAll();
     QCOMPARE(session.main().changedFlag(), QStringLiteral("Edit2"));
     session.clickRow(3);
-    session.click("Button3");
+    session.click(inResults::editButton());
     // The unchanged entry is still written: a failing write shows it.
     faults::inject(FileOp::Write, io::code::DiskFull);
-    session.click("Button4");
+    session.click(inResults::doneButton());
     QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("Disk full.")});
     QCOMPARE(session.main().changedFlag(), QStringLiteral("T"));
 
     session.boxes().clear();
-    session.click("Button3");
-    session.click("Button4");
+    session.click(inResults::editButton());
+    session.click(inResults::doneButton());
     QVERIFY(session.boxes().asked().isEmpty());
     QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
 }
@@ -282,13 +281,13 @@ void TestEntryEditing::failedOpeningShowsTheErrorAndEndsTheProgram()
     ResultsSession session(threeEntries());
     session.searchAll();
     session.clickRow(2);
-    session.click("Button3");
-    session.retype("Edit1", QStringLiteral("CHANGED"));
+    session.click(inResults::editButton());
+    session.retype(inResults::nameField(), QStringLiteral("CHANGED"));
     if (failingOp < 0)
         QVERIFY(QFile::remove(ResultsSession::kFile));
     else
         faults::inject(FileOp(failingOp), failingOp == int(FileOp::Open) ? io::code::AccessDenied : io::code::NotOpen);
-    session.click("Button4");
+    session.click(inResults::doneButton());
 
     QCOMPARE(session.boxes().errors(), QStringList{message});
     QVERIFY(commands::endRequested());
@@ -357,7 +356,7 @@ void TestEntryEditing::doneAfterAnotherProgramRenumberedWritesNothing()
     QCOMPARE(session.dir().readFile(ResultsSession::kFile), compacted);
     QCOMPARE(session.gridRow(gridRow), rowBefore);
     // What the user typed stays in the editor, to be copied before the new search.
-    QVERIFY(session.isShown("GroupBox1"));
+    QVERIFY(session.isShown(inResults::entryEditor()));
     QCOMPARE(editorTexts(session), QStringList({"EVA", "EK", "", "", ""}));
 
     // The add row of the new search appends as before.
@@ -403,7 +402,7 @@ void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
     }
     QCOMPARE(waitedMs, DirectoryFile::kLockPatienceMs);
     QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("File access denied.")});
-    QVERIFY(session.isShown("GroupBox1"));
+    QVERIFY(session.isShown(inResults::entryEditor()));
     QCOMPARE(editorTexts(session), typed);
     QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
     QCOMPARE(session.gridRow(1), QStringList({"ANNA", "BERG", "555-1", "555-2", "friend"}));
@@ -411,7 +410,7 @@ void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
     // Once the other program is done, DONE again writes the edit.
     otherProgram.reset();
     session.boxes().clear();
-    session.click("Button4");
+    session.click(inResults::doneButton());
     QVERIFY(session.boxes().asked().isEmpty());
     verifyListView(session);
     QCOMPARE(readDirectoryFile(ResultsSession::kFile).first(), edited(threeEntries().first(), typed));

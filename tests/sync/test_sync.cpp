@@ -199,7 +199,7 @@ void TestSync::firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard()
     const QString anna = cardNamed(kVdir, "FN:Anna Berg");
     QVERIFY(anna.endsWith(QLatin1String(".vcf")));
     QCOMPARE(readCard(anna),
-        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nFN:Anna Berg\nTEL;TYPE=voice:555-0100\nNOTE:friend\n"
+        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nFN:Anna Berg\nTEL;TYPE=home,voice:555-0100\nNOTE:friend\n"
                  "UID:"
             + anna.chopped(4).toUtf8() + "\nEND:VCARD\n"));
     QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
@@ -405,7 +405,7 @@ void TestSync::identitySurvivesDoneBlankingAndCompaction()
         QVERIFY(before.contains(it.key()));
         QCOMPARE(it.value() == before.value(it.key()), it.key() != dora);
     }
-    QVERIFY(after.value(dora).contains("TEL;TYPE=voice:555-2"));
+    QVERIFY(after.value(dora).contains("TEL;TYPE=home,voice:555-2"));
 }
 
 void TestSync::aLockedFileStopsTheSyncBeforeAnything()

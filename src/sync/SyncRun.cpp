@@ -48,8 +48,7 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-std::vector<CardInput> gatherCards(
-    const VdirFolder &folder, const std::vector<CardFile> &files, const SyncState &state)
+std::vector<CardInput> gatherCards(const VdirFolder &folder, const std::vector<CardFile> &files, const SyncState &state)
 {
     QHash<QString, CardStamp> known;
     for (const SyncPair &pair : state.pairs)
@@ -108,8 +107,7 @@ struct Progress
 // sync stopped at any point leaves changes that the next one recognises as
 // done (a card and an entry with equal values are one contact), so nothing
 // is made twice.
-void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QString &restore,
-    Progress &progress)
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QString &restore, Progress &progress)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
     if (!restore.isEmpty()) {
@@ -196,8 +194,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<CardInput> cards = gatherCards(folder, listing.cards, state);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
-    SyncPlan plan = planSync(
-        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+    SyncPlan plan = planSync(records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.notes = plan.notes;
     report.counts = plan.counts;

@@ -67,7 +67,7 @@ ToolCommand syncCommand()
             {QStringLiteral("sync anna.tkr ~/.contacts/anna"),
                 QStringLiteral("anna.tkr and the cards that vdirsyncer keeps in step with a CardDAV server")},
             {QStringLiteral("sync anna.tkr ~/.contacts/anna --restore 1f0c9a2e.vcf"),
-                QStringLiteral("a deleted contact back on both sides, with all its card held")}}};
+                QStringLiteral("a deleted contact back on both sides, its card with every property")}}};
 }
 
 } // namespace telkaro::tool

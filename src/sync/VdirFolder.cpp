@@ -296,7 +296,8 @@ void VdirFolder::emptyTrashOlderThan(int days) const
 }
 
 VdirFolder::Lock::Lock(const VdirFolder &folder)
-    : m_fd(host::open(QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock")), O_RDWR | O_CREAT | O_CLOEXEC))
+    : m_fd(host::open(QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock")),
+        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
 {
     if (m_fd.get() < 0)
         m_code = errnoCode();

@@ -153,6 +153,7 @@ private slots:
     void aDeletedCardBlanksItsEntryAfterACopy();
     void identitySurvivesDoneBlankingAndCompaction();
     void aLockedFileStopsTheSyncBeforeAnything();
+    void aFileHeldBrieflyIsWaitedFor();
     void anotherSyncOfTheVdirStopsTheSync();
     void aDryRunChangesNothing();
     void anUnreadableCardIsLeftAlone();
@@ -426,14 +427,35 @@ void TestSync::aLockedFileStopsTheSyncBeforeAnything()
     DirectoryFile other(kFile);
     other.openExisting(); // another program holds it
     QVERIFY(other.isOpen());
+    FaultScope faults;
+    int waitedMs = 0;
+    faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
 
     const SyncRun run = runSync();
+    QCOMPARE(waitedMs, DirectoryFile::kLockPatienceMs);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QStringList());
     QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: anna.tkr: File access denied")}));
     QMap<QString, QByteArray> after = snapshot();
     after.remove(QStringLiteral("./contacts/.telkaro/lock"));
     QCOMPARE(after, before);
+}
+
+// A timer's sync that meets an import or a compaction waits for it to end.
+void TestSync::aFileHeldBrieflyIsWaitedFor()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    auto other = std::make_unique<DirectoryFile>(kFile);
+    other->openExisting();
+    FaultScope faults;
+    faults::replaceWaits([](int) {});
+    faults::runBefore(
+        HostCall::Lock, [&other] { other.reset(); }, 5);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(cardFiles(kVdir).size(), 1);
 }
 
 void TestSync::anotherSyncOfTheVdirStopsTheSync()

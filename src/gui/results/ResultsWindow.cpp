@@ -15,6 +15,7 @@
 #include "gui/results/ResultListPage.h"
 #include "gui/results/ResultModel.h"
 #include "gui/results/TextEditorBox.h"
+#include "platform/IoStatus.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/WindowPlacement.h"
 
@@ -202,13 +203,27 @@ void ResultsWindow::writeEditedEntry()
 {
     commands::run(this, [this] {
         m_windows->setChangedFlag(kChangedFlagSet);
+        const RowTexts texts = m_entryEditor->texts();
         m_views.apply(ViewCommand::Done);
         const int row = m_grid->currentRow();
-        const RowTexts texts = m_entryEditor->texts();
         const EntryRecord entry = entryFrom(m_model->record(row), texts);
-        const qint64 writtenAt = writeEntry(m_windows->currentFile(), entry, m_model->recordOnFile(row));
-        m_model->setWritten(row, texts, {writtenAt, entry});
+        try {
+            const qint64 writtenAt = writeEntry(m_windows->currentFile(), entry, m_model->recordOnFile(row));
+            m_model->setWritten(row, texts, {writtenAt, entry});
+        } catch (const io::IoError &refusal) {
+            // Another program's doing, not a fault of the file: what the user typed stays for another DONE.
+            if (refusal.code() == io::code::HeldElsewhere || refusal.code() == io::code::ChangedElsewhere)
+                reopenEditor(texts);
+            throw;
+        }
     });
+}
+
+void ResultsWindow::reopenEditor(const RowTexts &texts)
+{
+    m_views.apply(ViewCommand::OpenEntryEditor);
+    m_entryEditor->setTexts(texts);
+    m_entryEditor->focusName();
 }
 
 } // namespace telkaro

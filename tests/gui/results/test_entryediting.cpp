@@ -1,6 +1,7 @@
 #include "support/ResultsSession.h"
 
 #include "core/Compaction.h"
+#include "core/DirectoryFile.h"
 #include "gui/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/results/ResultsWindow.h"
@@ -83,6 +84,8 @@ private slots:
     void failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts();
     void doneAfterAnotherProgramRenumberedWritesNothing_data();
     void doneAfterAnotherProgramRenumberedWritesNothing();
+    void doneWaitsForAnotherProgramHoldingTheFile_data();
+    void doneWaitsForAnotherProgramHoldingTheFile();
     void doneOnAFullDiskLeavesNoPartialRecord();
 };
 
@@ -268,7 +271,7 @@ void TestEntryEditing::failedOpeningShowsTheErrorAndEndsTheProgram_data()
     QTest::addColumn<int>("failingOp"); // -1: the file is gone
     QTest::addColumn<QString>("message");
     QTest::newRow("file missing") << -1 << QStringLiteral("File not found.");
-    QTest::newRow("file locked") << int(FileOp::Open) << QStringLiteral("File access denied.");
+    QTest::newRow("file refused") << int(FileOp::Open) << QStringLiteral("File access denied.");
     QTest::newRow("seek fails") << int(FileOp::Seek) << QStringLiteral("I/O error 103.");
 }
 
@@ -353,12 +356,66 @@ void TestEntryEditing::doneAfterAnotherProgramRenumberedWritesNothing()
     QVERIFY(!commands::endRequested());
     QCOMPARE(session.dir().readFile(ResultsSession::kFile), compacted);
     QCOMPARE(session.gridRow(gridRow), rowBefore);
+    // What the user typed stays in the editor, to be copied before the new search.
+    QVERIFY(session.isShown("GroupBox1"));
+    QCOMPARE(editorTexts(session), QStringList({"EVA", "EK", "", "", ""}));
 
-    // The add row appends as before.
+    // The add row of the new search appends as before.
     session.boxes().clear();
-    editRow(session, 5, {"FIA", "FORS", "", "", ""});
+    session.searchAll();
+    editRow(session, 4, {"FIA", "FORS", "", "", ""});
     QVERIFY(session.boxes().asked().isEmpty());
     QCOMPARE(readDirectoryFile(ResultsSession::kFile).size(), 4);
+}
+
+void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile_data()
+{
+    QTest::addColumn<int>("heldForTries"); // -1: past the wait
+    QTest::newRow("briefly") << 3;
+    QTest::newRow("for long") << -1;
+}
+
+// Another program (a sync on its timer, an import) holds the file while DONE
+// is pressed: DONE waits for it; when it holds on past the wait, the box says
+// so and the edit stays, to be written by another DONE.
+void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
+{
+    QFETCH(int, heldForTries);
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    auto otherProgram = std::make_unique<DirectoryFile>(ResultsSession::kFile);
+    otherProgram->openExisting();
+    QVERIFY(otherProgram->isOpen());
+    int waitedMs = 0;
+    faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
+    if (heldForTries >= 0)
+        faults::runBefore(
+            HostCall::Lock, [&otherProgram] { otherProgram.reset(); }, heldForTries);
+    const QStringList typed = {"ANNA", "BERG", "555-9", "555-2", "new number"};
+    editRow(session, 1, typed);
+
+    QVERIFY(!commands::endRequested());
+    if (heldForTries >= 0) {
+        QVERIFY(session.boxes().asked().isEmpty());
+        verifyListView(session);
+        QCOMPARE(readDirectoryFile(ResultsSession::kFile).first(), edited(threeEntries().first(), typed));
+        return;
+    }
+    QCOMPARE(waitedMs, DirectoryFile::kLockPatienceMs);
+    QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("File access denied.")});
+    QVERIFY(session.isShown("GroupBox1"));
+    QCOMPARE(editorTexts(session), typed);
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
+    QCOMPARE(session.gridRow(1), QStringList({"ANNA", "BERG", "555-1", "555-2", "friend"}));
+
+    // Once the other program is done, DONE again writes the edit.
+    otherProgram.reset();
+    session.boxes().clear();
+    session.click("Button4");
+    QVERIFY(session.boxes().asked().isEmpty());
+    verifyListView(session);
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile).first(), edited(threeEntries().first(), typed));
+    QCOMPARE(session.gridRow(1), typed);
 }
 
 void TestEntryEditing::doneOnAFullDiskLeavesNoPartialRecord()

@@ -32,6 +32,9 @@ expected=(
     share/metainfo/com.example.telkaro.metainfo.xml
     share/doc/telkaro/copyright
     share/doc/telkaro/changelog.gz
+    lib/systemd/user/telkaro-sync@.service
+    lib/systemd/user/telkaro-sync@.timer
+    lib/systemd/user/telkaro-sync@.path
 )
 for file in "${expected[@]}"; do
     [[ -e "$work/prefix/$file" ]] || fail "missing after install: $file"
@@ -101,6 +104,14 @@ for page in telkaro telkaro-tool telkaro-desktop; do
     warnings="$(LC_ALL=C man --warnings -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
     [[ -z $warnings ]] || fail "groff warns about $page.1: $warnings"
 done
+# The sync's user units as systemd reads them, with no systemd running: it
+# wants a runtime folder, and finds the manual page they name in the package.
+mkdir -m 700 "$work/runtime"
+units=("$root"/usr/lib/systemd/user/telkaro-sync@.{service,timer,path})
+verified="$(XDG_RUNTIME_DIR="$work/runtime" MANPATH="$root/usr/share/man" systemd-analyze verify --user "${units[@]}" 2>&1)" \
+    || fail "systemd-analyze verify: $verified"
+[[ -z $verified ]] || fail "systemd-analyze verify: $verified"
+
 # The launcher's page names every variable of the environment that it reads.
 launcher_page="$(LC_ALL=C man -l "$root/usr/share/man/man1/telkaro-desktop.1.gz")"
 for variable in $(grep -o 'XDG_[A-Z_]*' "$root/usr/bin/telkaro-desktop" | sort -u); do

@@ -150,7 +150,8 @@ void History::settleBatch()
 
 QString History::fileNameFor(const QString &directoryFile)
 {
-    const QString resolved = files::resolve(directoryFile);
+    // Beside the file that holds the records, where a link leads.
+    const QString resolved = files::followLinks(directoryFile);
     const int slash = resolved.lastIndexOf(QLatin1Char('/'));
     return resolved.left(slash + 1) + QLatin1Char('.') + resolved.mid(slash + 1) + QStringLiteral(".history");
 }
@@ -159,7 +160,7 @@ void History::setClock(std::function<qint64()> now) { clock() = std::move(now); 
 
 std::vector<HistoryEntry> History::read() const
 {
-    host::Descriptor fd(host::open(hostPath(m_path), O_RDONLY | O_CLOEXEC));
+    host::Descriptor fd(host::open(hostPath(m_path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return {};
@@ -183,7 +184,7 @@ void History::openForAppend()
     const QByteArray path = hostPath(m_path);
     const bool isNew = !QFile::exists(m_path);
     const mode_t mode = modeOf(m_directoryFile);
-    m_fd = host::Descriptor(host::open(path, O_RDWR | O_CREAT | O_CLOEXEC, mode));
+    m_fd = host::Descriptor(host::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode));
     if (m_fd.get() < 0)
         throwErrno();
     ::fchmod(m_fd.get(), mode);
@@ -263,7 +264,7 @@ void History::rewriteWithin(qint64 end, const QByteArray &adding)
         code = replacing.commit();
     if (code)
         throw io::IoError(code);
-    m_fd = host::Descriptor(host::open(hostPath(m_path), O_RDWR | O_CLOEXEC));
+    m_fd = host::Descriptor(host::open(hostPath(m_path), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     m_batchAt = kept.size();
 }
 
@@ -318,7 +319,7 @@ void History::markDone()
 
 void History::forget()
 {
-    host::Descriptor fd(host::open(hostPath(m_path), O_RDWR | O_CLOEXEC));
+    host::Descriptor fd(host::open(hostPath(m_path), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return;

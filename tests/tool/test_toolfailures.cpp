@@ -195,6 +195,7 @@ void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused()
     TempWorkDir dir;
     writeDirectoryFile(kFile, withNameless());
     FaultScope faults;
+    faults::replaceWaits([](int) {});
     int refusedWith = 0;
     faults::runBefore(HostCall::Rename, [&] {
         try {
@@ -207,7 +208,7 @@ void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused()
         }
     });
     compactDirectoryFile(kFile, temporaryName);
-    QCOMPARE(refusedWith, io::code::AccessDenied);
+    QCOMPARE(io::errorText(refusedWith), QStringLiteral("File access denied"));
     QCOMPARE(namesOf(readDirectoryFile(kFile)), namesOf(named(withNameless())));
     QCOMPARE(dir.fileNames(), (QStringList{kHistory, kFile}));
 }

@@ -104,12 +104,15 @@ private:
     host::Descriptor m_fd;
 };
 
-std::vector<HistoryEntry> decodeAll(const QByteArray &bytes)
+std::vector<HistoryEntry> decodeAll(const QByteArray &bytes, const std::function<bool(HistoryKind)> &wanted)
 {
     std::vector<HistoryEntry> entries;
     entries.reserve(std::size_t(bytes.size() / kEntry));
     for (qint64 at = 0; at + kEntry <= bytes.size(); at += kEntry) {
-        if (std::optional<HistoryEntry> entry = HistoryEntry::decode(bytes.constData() + at))
+        const char *raw = bytes.constData() + at;
+        if (wanted && !wanted(HistoryKind(raw[HistoryEntry::kKindOffset])))
+            continue;
+        if (std::optional<HistoryEntry> entry = HistoryEntry::decode(raw))
             entries.push_back(std::move(*entry));
     }
     return entries;
@@ -158,7 +161,7 @@ QString History::fileNameFor(const QString &directoryFile)
 
 void History::setClock(std::function<qint64()> now) { clock() = std::move(now); }
 
-std::vector<HistoryEntry> History::read() const
+std::vector<HistoryEntry> History::read(const std::function<bool(HistoryKind)> &wanted) const
 {
     host::Descriptor fd(host::open(hostPath(m_path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -168,7 +171,7 @@ std::vector<HistoryEntry> History::read() const
     }
     QByteArray bytes(sizeOf(fd.get()), Qt::Uninitialized);
     readExactly(fd.get(), bytes.data(), bytes.size(), 0);
-    std::vector<HistoryEntry> entries = decodeAll(bytes);
+    std::vector<HistoryEntry> entries = decodeAll(bytes, wanted);
     const RecordsNow records(m_directoryFile);
     for (HistoryEntry &entry : entries) {
         if (entry.status == HistoryStatus::Pending)

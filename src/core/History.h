@@ -38,8 +38,9 @@ public:
     static QString fileNameFor(const QString &directoryFile);
     const QString &fileName() const { return m_path; }
 
-    // Every whole entry, oldest first; none when there is no history. Throws io::IoError.
-    std::vector<HistoryEntry> read() const;
+    // Every whole entry (of the kinds `wanted` takes, when given), oldest
+    // first; none when there is no history. Throws io::IoError.
+    std::vector<HistoryEntry> read(const std::function<bool(HistoryKind)> &wanted = {}) const;
 
     // Gives the entries their serials and the time, and puts them on the
     // disk after what is there, dropping what is past the bounds. Throws

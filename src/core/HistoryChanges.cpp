@@ -72,9 +72,10 @@ bool CompactionDrops::blankedBefore(const EntryRecord &record)
 {
     if (!m_blanked) {
         m_blanked.emplace();
-        for (const HistoryEntry &entry : m_history.read()) {
-            const bool blanking = entry.kind == HistoryKind::Blanked || entry.kind == HistoryKind::SyncBlanked;
-            if (blanking && entry.status != HistoryStatus::NotDone)
+        const auto blanking
+            = [](HistoryKind kind) { return kind == HistoryKind::Blanked || kind == HistoryKind::SyncBlanked; };
+        for (const HistoryEntry &entry : m_history.read(blanking)) {
+            if (entry.status != HistoryStatus::NotDone)
                 m_blanked->insert(valuesKey(entry.after));
         }
     }

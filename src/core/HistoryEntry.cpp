@@ -9,7 +9,7 @@ namespace {
 constexpr char kMagic[4] = {'T', 'K', 'H', '1'};
 constexpr int kSerialAt = 4;
 constexpr int kTimeAt = 12;
-constexpr int kKindAt = 20;
+constexpr int kKindAt = HistoryEntry::kKindOffset;
 constexpr int kRecordNumberAt = 22;
 constexpr int kRestoredAt = 30;
 constexpr int kBeforeAt = 38;
@@ -17,17 +17,18 @@ constexpr int kAfterAt = kBeforeAt + EntryRecord::kSize;
 constexpr int kCheckAt = kAfterAt + EntryRecord::kSize;
 static_assert(kCheckAt + 4 == HistoryEntry::kSize);
 
-// FNV-1a over the entry without its status byte, which is rewritten in place
-// after the check was written. It finds a torn or half-flushed entry; nobody
-// forges one.
+// FNV-1a, a word at a time, over the entry without its status byte, which is
+// rewritten in place after the check was written. It finds a torn or
+// half-flushed entry; nobody forges one.
 quint32 checkOf(const char *bytes)
 {
-    quint32 hash = 2166136261u;
-    for (int i = 0; i < kCheckAt; ++i) {
-        const unsigned char byte = i == HistoryEntry::kStatusOffset ? 0 : static_cast<unsigned char>(bytes[i]);
-        hash = (hash ^ byte) * 16777619u;
-    }
-    return hash;
+    char copy[kCheckAt + 4] = {};
+    std::memcpy(copy, bytes, kCheckAt);
+    copy[HistoryEntry::kStatusOffset] = 0;
+    quint64 hash = 14695981039346656037ull;
+    for (int i = 0; i < kCheckAt; i += 8)
+        hash = (hash ^ qFromLittleEndian<quint64>(copy + i)) * 1099511628211ull;
+    return quint32(hash ^ (hash >> 32));
 }
 
 void put64(char *at, qint64 value) { qToLittleEndian<qint64>(value, at); }

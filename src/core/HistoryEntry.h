@@ -40,6 +40,8 @@ struct HistoryEntry
     static std::optional<HistoryEntry> decode(const char *bytes);
     // The byte of the encoding that holds the status, which alone is rewritten in place.
     static constexpr int kStatusOffset = 21;
+    // The byte that holds the kind, for a reader that wants some kinds only.
+    static constexpr int kKindOffset = 20;
 
     // Did the change happen, judged by the record the file now holds at
     // recordNumber (none when the file is shorter)?

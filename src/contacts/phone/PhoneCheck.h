@@ -1,0 +1,36 @@
+#pragma once
+
+#include "contacts/phone/PhoneNumbers.h"
+
+#include <QStringList>
+
+namespace telkaro::contacts {
+
+// The telephone numbers of a directory file that the home region's rules
+// find impossible (too long or too short for their country), and when
+// strict also those of no range a country has given out. A local number
+// without its area code is possible, so an old phone book is not flagged
+// unless asked to be strict. Nameless records (deleted entries) are left out.
+class PhoneCheck
+{
+public:
+    PhoneCheck(const QString &region, bool strict);
+
+    // Checks a run of `count` records as the file holds them, record `first`
+    // and the ones after it, on all cores: each number costs the library
+    // some microseconds.
+    void checkRun(qint64 first, const char *records, qint64 count);
+    // One line per number found, in file order:
+    // entry 12 (Anna Berg): PHONE2 "+49 30 123456789012345" is not a possible number
+    const QStringList &findings() const { return m_findings; }
+
+private:
+    void checkPart(qint64 first, const char *records, qint64 count, QStringList &found) const;
+    QString findingOf(const char *raw, Field field) const;
+
+    PhoneNumbers m_numbers;
+    bool m_strict;
+    QStringList m_findings;
+};
+
+} // namespace telkaro::contacts

@@ -1,10 +1,10 @@
 // The CSV reader over any bytes, and every entry it reads fitted into a record.
-#include "tool/CsvFormat.h"
-#include "tool/EntryFitting.h"
+#include "contacts/EntryFitting.h"
+#include "contacts/csv/CsvReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace telkaro::tool;
+    using namespace telkaro::contacts;
     const ReadResult read = CsvReader::read(QByteArray(reinterpret_cast<const char *>(data), int(size)));
     for (const ReadEntry &entry : read.entries) {
         QStringList notes;

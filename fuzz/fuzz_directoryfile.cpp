@@ -1,8 +1,8 @@
 // The directory-file reader over any bytes: the search of every record, a
 // search by name and the file check.
+#include "core/FileCheck.h"
 #include "core/Search.h"
 #include "platform/IoStatus.h"
-#include "tool/FileCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         searchFile(name, SearchRule(QString(), Field::Surname));
         searchFile(name, SearchRule(QStringLiteral("sm"), Field::Name));
-        tool::checkDirectoryFile(name);
+        checkDirectoryFile(name);
     } catch (const io::IoError &) {
         // a failed read or close is the reader's answer, not a fault
     }

@@ -2,15 +2,16 @@
 // as a card must map to an entry, and the card written back with another
 // entry must still be a card.
 #include "core/EntryRecord.h"
-#include "tool/Card.h"
-#include "tool/CardMapping.h"
+#include "sync/CardMapping.h"
+#include "sync/SyncCard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace telkaro;
-    using namespace telkaro::tool;
+    using namespace telkaro::sync;
     QString error;
-    const std::optional<Card> card = Card::parse(QByteArray(reinterpret_cast<const char *>(data), int(size)), error);
+    const std::optional<SyncCard> card
+        = SyncCard::parse(QByteArray(reinterpret_cast<const char *>(data), int(size)), error);
     if (!card)
         return 0;
     const MappedCard mapped = mapCard(*card);
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     changed.setText(Field::Phone2, QStringLiteral("+47 2"));
     changed.setText(Field::Comments, QStringLiteral("line\nbreak"));
     const QByteArray written = cardWithEntry(*card, changed).bytes();
-    if (!Card::parse(written, error))
+    if (!SyncCard::parse(written, error))
         __builtin_trap();
     return 0;
 }

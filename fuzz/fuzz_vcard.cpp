@@ -1,10 +1,10 @@
 // The vCard reader over any bytes, and every entry it reads fitted into a record.
-#include "tool/EntryFitting.h"
-#include "tool/VCardFormat.h"
+#include "contacts/EntryFitting.h"
+#include "contacts/vcard/VCardReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace telkaro::tool;
+    using namespace telkaro::contacts;
     const ReadResult read = VCardReader::read(QByteArray(reinterpret_cast<const char *>(data), int(size)));
     for (const ReadEntry &entry : read.entries) {
         QStringList notes;

@@ -47,4 +47,21 @@ EntryRecord EntryRecord::fromRaw(QByteArrayView bytes)
     return record;
 }
 
+QString fieldKey(Field field)
+{
+    switch (field) {
+    case Field::Name:
+        return QStringLiteral("name");
+    case Field::Surname:
+        return QStringLiteral("surname");
+    case Field::Phone1:
+        return QStringLiteral("phone1");
+    case Field::Phone2:
+        return QStringLiteral("phone2");
+    case Field::Comments:
+        return QStringLiteral("comments");
+    }
+    return {};
+}
+
 } // namespace telkaro

@@ -12,6 +12,9 @@ enum class Field { Name, Surname, Phone1, Phone2, Comments };
 constexpr std::array<Field, 5> kAllFields
     = {Field::Name, Field::Surname, Field::Phone1, Field::Phone2, Field::Comments};
 
+// The field's name in lower case, as CSV headers and messages write it: "phone1".
+QString fieldKey(Field field);
+
 // One entry: five length-prefixed strings of Windows-1252 bytes in 135 bytes.
 // The bytes after a value carry no meaning and are left as they are.
 class EntryRecord

@@ -7,8 +7,6 @@
 namespace telkaro::tool {
 namespace {
 
-const QString kProgram = QStringLiteral("telkaro-tool");
-
 void write(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
 
 QString synopsis(const ToolCommand &command) { return command.name + QLatin1Char(' ') + command.usage; }
@@ -24,18 +22,18 @@ QString generalHelp(const QList<ToolCommand> &commands)
 {
     QString text = QStringLiteral("Usage: %1 COMMAND ARGUMENTS\n"
                                   "Reads and changes TELKARO directory files.\n\nCommands:\n")
-                       .arg(kProgram);
+                       .arg(kToolName);
     for (const ToolCommand &command : commands)
         text += helpItem(synopsis(command), command.summary);
     text += QStringLiteral("\nRun '%1 COMMAND --help' for more about a command.\n"
                            "Exit codes: 0 done, 1 failure, 2 wrong usage.\n")
-                .arg(kProgram);
+                .arg(kToolName);
     return text;
 }
 
 QString commandHelp(const ToolCommand &command)
 {
-    QString text = QStringLiteral("Usage: %1 %2\n%3\n").arg(kProgram, synopsis(command), command.summary);
+    QString text = QStringLiteral("Usage: %1 %2\n%3\n").arg(kToolName, synopsis(command), command.summary);
     if (!command.details.isEmpty())
         text += QLatin1Char('\n') + command.details + QLatin1Char('\n');
     text += QStringLiteral("\nOptions:\n");
@@ -50,7 +48,7 @@ QString commandHelp(const ToolCommand &command)
     if (!command.examples.isEmpty()) {
         text += QStringLiteral("\nExamples:\n");
         for (const ToolExample &example : command.examples)
-            text += helpItem(kProgram + QLatin1Char(' ') + example.commandLine, example.result);
+            text += helpItem(kToolName + QLatin1Char(' ') + example.commandLine, example.result);
     }
     return text;
 }
@@ -116,20 +114,10 @@ std::optional<QString> parse(const ToolCommand &command, QStringList words, Invo
     return std::nullopt;
 }
 
-} // namespace
-
-int usageError(Streams &streams, const QString &what, const QString &command)
-{
-    const QString hint = command.isEmpty() ? QStringLiteral("%1 --help").arg(kProgram)
-                                           : QStringLiteral("%1 %2 --help").arg(kProgram, command);
-    write(streams.err, QStringLiteral("%1: %2\nTry '%3'.\n").arg(kProgram, what, hint));
-    return WrongUsage;
-}
-
-int runCommandLine(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams)
+int run(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams)
 {
     if (arguments.isEmpty())
-        return usageError(streams, QStringLiteral("a command is missing"), {});
+        throw Failure::wrongUsage(QStringLiteral("a command is missing"), {});
     const QString &name = arguments.first();
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
         write(streams.out, generalHelp(commands));
@@ -138,17 +126,30 @@ int runCommandLine(const QList<ToolCommand> &commands, const QStringList &argume
     const auto command = std::find_if(
         commands.begin(), commands.end(), [&](const ToolCommand &candidate) { return candidate.name == name; });
     if (command == commands.end())
-        return usageError(streams, QStringLiteral("unknown command '%1'").arg(name), {});
+        throw Failure::wrongUsage(QStringLiteral("unknown command '%1'").arg(name), {});
 
     Invocation invocation;
     bool help = false;
     if (const std::optional<QString> error = parse(*command, arguments.mid(1), invocation, help))
-        return usageError(streams, *error, command->name);
+        throw Failure::wrongUsage(*error, command->name);
     if (help) {
         write(streams.out, commandHelp(*command));
         return Done;
     }
     return command->run(invocation, streams);
+}
+
+} // namespace
+
+// The one place where a failure is told, whichever command it stopped.
+int runCommandLine(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams)
+{
+    try {
+        return run(commands, arguments, streams);
+    } catch (const Failure &failure) {
+        streams.tell(failure.text());
+        return failure.exitCode();
+    }
 }
 
 } // namespace telkaro::tool

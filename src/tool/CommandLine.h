@@ -1,21 +1,14 @@
 #pragma once
 
+#include "tool/Failure.h"
+#include "tool/Streams.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class QIODevice;
-
 namespace telkaro::tool {
-
-enum ExitCode { Done = 0, Failed = 1, WrongUsage = 2 };
-
-struct Streams
-{
-    QIODevice &out;
-    QIODevice &err;
-};
 
 // The words of one call of a command, after the options have been checked.
 struct Invocation
@@ -51,17 +44,14 @@ struct ToolCommand
     QString summary;
     QString details;
     QList<ToolOption> options;
+    // Returns the exit code of a command that ran to its end; a failure is thrown (Failure).
     int (*run)(const Invocation &, Streams &);
     QList<ToolExample> examples = {};
 };
 
 // Parses the arguments (without the program's name) against the commands,
-// runs the one named and returns the exit code. Help goes to `out`, usage
-// errors to `err` with exit code 2.
+// runs the one named and returns the exit code. Help goes to `out`; usage
+// errors (exit code 2) and every command's Failure go to `err`.
 int runCommandLine(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams);
-
-// Tells a usage error of `command` (or of the tool, when empty) on `err`
-// with the hint to its help; returns the exit code 2.
-int usageError(Streams &streams, const QString &what, const QString &command);
 
 } // namespace telkaro::tool

@@ -1,5 +1,6 @@
 #include "platform/IoStatus.h"
 #include "tool/CheckedOutput.h"
+#include "tool/CommandLine.h"
 #include "tool/ToolCommands.h"
 
 #include <QFile>
@@ -8,18 +9,18 @@
 
 int main(int argc, char **argv)
 {
+    using namespace telkaro::tool;
     // No application object: the tool needs no event loop, and starts faster without one.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    telkaro::tool::CheckedOutput out(telkaro::tool::CheckedOutput::toDescriptor(STDOUT_FILENO));
+    CheckedOutput out(CheckedOutput::toDescriptor(STDOUT_FILENO));
     QFile err;
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    telkaro::tool::Streams streams{out, err};
-    const int code = telkaro::tool::runCommandLine(telkaro::tool::toolCommands(), arguments, streams);
+    Streams streams{out, err};
+    const int code = runCommandLine(toolCommands(), arguments, streams);
     if (out.failure() == 0)
         return code;
-    err.write(
-        QStringLiteral("telkaro-tool: standard output: %1\n").arg(telkaro::io::errorText(out.failure())).toUtf8());
-    return telkaro::tool::Failed;
+    streams.warn(QStringLiteral("standard output"), telkaro::io::errorText(out.failure()));
+    return Failed;
 }

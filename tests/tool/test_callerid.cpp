@@ -1,16 +1,16 @@
 // who finds entries by a telephone number, search --fold compares letters
 // without their accents and case.
+#include "contacts/FoldedPrefixRule.h"
+#include "core/SameNumberRule.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
-#include "tool/FoldedPrefixRule.h"
-#include "tool/SameNumberRule.h"
 
 #include <QtTest>
 
 using namespace telkaro;
 using namespace telkaro::testing;
-using namespace telkaro::tool;
+using namespace telkaro::contacts;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // telkaro-tool where writes fail and where another process meets the same file.
 #include "core/Compaction.h"
+#include "core/DirectoryAppend.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
 #include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
-#include "tool/DirectoryAppend.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -165,9 +165,9 @@ void TestToolFailures::aRewriteMeetingAnotherLosesNothing()
     FaultScope faults;
     if (compactionFirst) {
         faults::runBefore(HostCall::Lock, [] { compactDirectoryFile(kFile, QString()); });
-        tool::appendToDirectoryFile(kFile, added);
+        appendToDirectoryFile(kFile, added);
     } else {
-        faults::runBefore(HostCall::Lock, [&added] { tool::appendToDirectoryFile(kFile, added); });
+        faults::runBefore(HostCall::Lock, [&added] { appendToDirectoryFile(kFile, added); });
         compactDirectoryFile(kFile, QString());
     }
     QCOMPARE(namesOf(readDirectoryFile(kFile)), namesOf(named(withNameless()) + imported()));
@@ -197,7 +197,7 @@ void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused()
     faults::runBefore(HostCall::Rename, [&] {
         try {
             if (secondImports)
-                tool::appendToDirectoryFile(kFile, {entry("DORA", "EK")});
+                appendToDirectoryFile(kFile, {entry("DORA", "EK")});
             else
                 compactDirectoryFile(kFile);
         } catch (const io::IoError &refusal) {
@@ -215,10 +215,10 @@ void TestToolFailures::twoImportsMakingOneNewFileLoseNothing()
 {
     TempWorkDir dir;
     FaultScope faults;
-    faults::runBefore(HostCall::Rename, [] { tool::appendToDirectoryFile(kFile, {entry("FIRST")}); });
+    faults::runBefore(HostCall::Rename, [] { appendToDirectoryFile(kFile, {entry("FIRST")}); });
     int refusedWith = 0;
     try {
-        tool::appendToDirectoryFile(kFile, {entry("SECOND")});
+        appendToDirectoryFile(kFile, {entry("SECOND")});
     } catch (const io::IoError &refusal) {
         refusedWith = refusal.code();
     }

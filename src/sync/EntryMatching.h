@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/EntryRecord.h"
+
+#include <vector>
+
+namespace telkaro::sync {
+
+// An entry as a sync saw it: its record number then and its values.
+struct NumberedEntry
+{
+    qint64 recordNumber = 0;
+    EntryRecord record;
+};
+
+// Which record of the directory file each entry of the last sync has become.
+// The file carries no identities, and the window program renumbers it at its
+// compaction, so the match goes by content and order: entries whose values
+// are unchanged are matched in order (a shortest edit script over the named
+// records, as diff finds one); between two such anchors, an old and a new
+// entry are the same entry changed when they agree enough (NAME, SURNAME,
+// each phone, COMMENTS, or the record number the anchors predict), again in
+// order. Every other old entry is gone, every other named record is new.
+struct EntryMatch
+{
+    std::vector<qint64> recordOf; // per old entry: its record number now, or -1 when gone
+    std::vector<qint64> added; // named records no old entry became, in file order
+};
+
+EntryMatch matchEntries(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records);
+
+// The record with only its five values, every other byte 0: what a sync
+// compares and keeps.
+EntryRecord valuesOnly(const EntryRecord &record);
+
+} // namespace telkaro::sync

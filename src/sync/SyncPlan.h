@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/EntryRecord.h"
+#include "sync/SyncState.h"
+#include "sync/VdirFolder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace telkaro::sync {
+
+// A card file of the vdir as the sync found it. Its bytes are read only when
+// its stamp differs from the last sync's.
+struct CardInput
+{
+    CardFile file;
+    bool unchanged = false; // same stamp as in the state: bytes not read
+    QByteArray bytes;
+};
+
+struct CardWrite
+{
+    QString name;
+    QByteArray bytes;
+    std::size_t pair; // the pair of the new state that gets its stamp
+};
+
+struct SyncCounts
+{
+    int cardsAdded = 0, cardsChanged = 0, cardsTrashed = 0;
+    int entriesAdded = 0, entriesChanged = 0, entriesBlanked = 0;
+    int conflicts = 0;
+};
+
+// Everything one sync does, decided before anything is done.
+struct SyncPlan
+{
+    std::vector<EntryRecord> records; // the directory file afterwards
+    bool fileChanged = false;
+    std::vector<CardWrite> cardWrites;
+    QStringList trashMoves; // card files that go to the trash
+    std::vector<std::pair<QString, QByteArray>> trashCopies; // last synced copies of cards deleted in the vdir
+    SyncState state; // the state afterwards
+    QStringList lines; // one per change, for standard output
+    QStringList notes; // what the import's fitting cut or replaced, for standard error
+    SyncCounts counts;
+
+    bool changesAnything() const { return fileChanged || !cardWrites.empty() || !trashMoves.empty(); }
+};
+
+// The three-way comparison: the directory file's records and the vdir's
+// cards against the state of the last sync. `newUid` names new cards.
+SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
+    const std::function<QString()> &newUid);
+
+} // namespace telkaro::sync

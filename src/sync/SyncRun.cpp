@@ -1,0 +1,159 @@
+#include "sync/SyncRun.h"
+
+#include "core/DirectoryAppend.h"
+#include "core/DirectoryFile.h"
+#include "platform/FileNames.h"
+#include "platform/IoStatus.h"
+#include "sync/SyncState.h"
+#include "sync/VdirFolder.h"
+
+#include <QFileInfo>
+#include <QUuid>
+#include <algorithm>
+
+namespace telkaro::sync {
+namespace {
+
+// A failure that stops the sync, with the file it concerns.
+struct SyncStopped
+{
+    QString file;
+    QString why;
+};
+
+QString stateFile(const VdirFolder &folder) { return folder.stateFolder() + QStringLiteral("/state"); }
+
+void check(int code, const QString &file, const QString &after = {})
+{
+    if (code)
+        throw SyncStopped{file, io::errorText(code) + after};
+}
+
+// The whole records of the file; a file whose length is no multiple of a
+// record is left alone, since rewriting it would drop its tail.
+std::vector<EntryRecord> readRecords(DirectoryFile &file)
+{
+    const qint64 bytes = QFileInfo(files::resolve(file.name())).size();
+    if (bytes % DirectoryFile::kRecordSize != 0)
+        throw SyncStopped{file.name(), QStringLiteral("a partial record at the end (see 'telkaro-tool check')")};
+    file.openExisting();
+    io::report();
+    const qint64 count = file.recordCount();
+    io::report();
+    std::vector<EntryRecord> records(std::size_t(count < 0 ? 0 : count));
+    for (EntryRecord &record : records) {
+        file.read(record);
+        io::report();
+    }
+    return records;
+}
+
+std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &state)
+{
+    QHash<QString, CardStamp> known;
+    for (const SyncPair &pair : state.pairs)
+        known.insert(pair.card, pair.stamp);
+    std::vector<CardInput> cards;
+    for (const CardFile &file : folder.cards()) {
+        CardInput card{file, false, {}};
+        const auto found = known.constFind(file.name);
+        card.unchanged = found != known.constEnd() && *found == file.stamp;
+        if (!card.unchanged)
+            check(folder.read(file.name, card.bytes), folder.path() + QLatin1Char('/') + file.name);
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+// Cards first, then the directory file, then the state: a sync stopped at
+// any point leaves changes that the next one recognises as done (a card and
+// an entry with equal values are one contact), so nothing is made twice.
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
+{
+    const QString vdir = folder.path() + QLatin1Char('/');
+    std::vector<std::pair<QString, QByteArray>> cards;
+    for (const CardWrite &write : plan.cardWrites)
+        cards.emplace_back(write.name, write.bytes);
+    std::vector<CardStamp> stamps;
+    check(folder.write(cards, stamps), folder.path());
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        plan.state.pairs[plan.cardWrites[i].pair].stamp = stamps[i];
+    for (const auto &[name, bytes] : plan.trashCopies)
+        check(folder.copyToTrash(name, bytes), folder.trashFolder());
+    for (const QString &name : plan.trashMoves)
+        check(folder.moveToTrash(name), vdir + name);
+    if (plan.fileChanged)
+        replaceDirectoryFile(current, plan.records);
+    check(plan.state.save(stateFile(folder)), stateFile(folder));
+}
+
+SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists)
+{
+    SyncState state;
+    QString error;
+    check(SyncState::load(stateFile(folder), state, error), stateFile(folder));
+    if (!error.isEmpty())
+        throw SyncStopped{stateFile(folder), error};
+    if (!state.directoryFile.isEmpty() && state.directoryFile != directoryFile)
+        throw SyncStopped{folder.path(),
+            QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
+                .arg(state.directoryFile, folder.stateFolder())};
+    const bool hadEntries = std::any_of(
+        state.pairs.begin(), state.pairs.end(), [](const SyncPair &pair) { return pair.recordNumber >= 0; });
+    if (!fileExists && hadEntries)
+        throw SyncStopped{directoryFile,
+            io::errorText(io::code::FileNotFound)
+                + QStringLiteral(" (its entries were synced before; nothing was changed)")};
+    return state;
+}
+
+void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncReport &report)
+{
+    const VdirFolder folder(vdir);
+    if (!dryRun)
+        check(folder.prepare(), vdir);
+    std::optional<VdirFolder::Lock> lock;
+    if (!dryRun || QFileInfo(folder.stateFolder()).isDir()) {
+        lock.emplace(folder);
+        check(lock->code(), folder.stateFolder(), QStringLiteral(" (another sync is running)"));
+    }
+    if (!dryRun)
+        folder.removeLeftovers();
+    const bool fileExists = QFileInfo(files::resolve(fileName)).isFile();
+    DirectoryFile current(fileName);
+    std::vector<EntryRecord> records;
+    if (fileExists)
+        records = readRecords(current);
+    const SyncState state = loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists);
+    SyncPlan plan = planSync(
+        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+    plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
+    report.lines = plan.lines;
+    report.notes = plan.notes;
+    const bool stateChanged = plan.state.serialized() != state.serialized();
+    if (!dryRun && (plan.changesAnything() || stateChanged || !fileExists)) {
+        if (!fileExists)
+            plan.fileChanged = true;
+        apply(plan, folder, current);
+    }
+    report.counts = plan.counts;
+}
+
+} // namespace
+
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun)
+{
+    SyncReport report;
+    try {
+        keepInStep(fileName, vdir, dryRun, report);
+    } catch (const io::IoError &error) {
+        report.stoppedAt = fileName;
+        report.stopReason = io::errorText(error.code());
+    } catch (const SyncStopped &stopped) {
+        report.stoppedAt = stopped.file;
+        report.stopReason = stopped.why;
+    }
+    return report;
+}
+
+} // namespace telkaro::sync

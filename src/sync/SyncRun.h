@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sync/SyncPlan.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace telkaro::sync {
+
+// What one sync did, or what it would do on a dry run: its lines, its counts
+// and, when it stopped, why. Whoever started it tells the user.
+struct SyncReport
+{
+    QStringList lines; // one per change: '+' added, '~' changed, '-' deleted, '!' conflict
+    QStringList notes; // what the fitting cut or replaced, each after the card's file name
+    SyncCounts counts;
+    QString stoppedAt; // the file the stop concerns
+    QString stopReason; // empty when the sync ran to its end
+
+    bool stopped() const { return !stopReason.isEmpty(); }
+};
+
+// Keeps the directory file `fileName` in step with the vdir `vdir`; with
+// `dryRun`, only tells what would change. A sync that stops leaves both
+// sides as the next one recognises them: cards first, then the directory
+// file, then the state.
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun);
+
+} // namespace telkaro::sync

@@ -1,0 +1,218 @@
+#include "sync/VdirFolder.h"
+
+#include "platform/HostCalls.h"
+#include "platform/IoStatus.h"
+#include "platform/SafeSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace telkaro::sync {
+namespace {
+
+CardStamp stampOf(const struct stat &st)
+{
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_ino)};
+}
+
+bool isCardName(const char *name)
+{
+    const std::size_t length = std::strlen(name);
+    if (name[0] == '.' || length <= 4 || std::strcmp(name + length - 4, ".vcf") != 0)
+        return false;
+    for (const char *c = name; *c; ++c) {
+        if (static_cast<unsigned char>(*c) < 32)
+            return false; // the state keeps names one a line
+    }
+    return true;
+}
+
+int errnoCode() { return io::codeForErrno(errno); }
+
+int flushFileSystemOf(const QByteArray &folder)
+{
+    const host::Descriptor fd(host::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errnoCode();
+    return host::syncFileSystem(fd.get()) == 0 ? 0 : errnoCode();
+}
+
+// Cards written beside their targets, waiting for their renames; whatever
+// was not renamed is removed at the end.
+class TemporaryCards
+{
+public:
+    TemporaryCards() = default;
+    TemporaryCards(const TemporaryCards &) = delete;
+    TemporaryCards &operator=(const TemporaryCards &) = delete;
+    ~TemporaryCards()
+    {
+        for (std::size_t i = m_renamed; i < m_paths.size(); ++i)
+            host::unlink(m_paths[i].second);
+    }
+
+    int add(const QByteArray &target, const QByteArray &content)
+    {
+        QByteArray path = target + ".XXXXXX";
+        host::Descriptor fd(host::createUnique(path));
+        if (fd.get() < 0)
+            return errnoCode();
+        m_paths.emplace_back(target, path);
+        ::fchmod(fd.get(), host::defaultFileMode());
+        if (const int error = host::writeAll(fd.get(), content.constData(), content.size()))
+            return io::codeForErrno(error);
+        return fd.release() == 0 ? 0 : errnoCode();
+    }
+
+    int renameAll(std::vector<CardStamp> &stamps)
+    {
+        for (; m_renamed < m_paths.size(); ++m_renamed) {
+            const auto &[target, path] = m_paths[m_renamed];
+            struct stat st
+            {
+            };
+            if (host::rename(path, target) != 0 || ::stat(target.constData(), &st) != 0)
+                return errnoCode();
+            stamps.push_back(stampOf(st));
+        }
+        if (!m_paths.empty())
+            host::syncFolderOf(m_paths.front().first);
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> m_paths; // target, temporary
+    std::size_t m_renamed = 0;
+};
+
+// A temporary card of ours: the card's name, ".vcf." and six letters or digits.
+bool isLeftover(const char *name)
+{
+    const std::size_t length = std::strlen(name);
+    if (name[0] == '.' || length <= 11 || std::strncmp(name + length - 11, ".vcf.", 5) != 0)
+        return false;
+    for (const char *c = name + length - 6; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c)))
+            return false;
+    }
+    return true;
+}
+
+int makeFolder(const QString &path) { return QDir().mkpath(path) ? 0 : io::code::AccessDenied; }
+
+} // namespace
+
+VdirFolder::VdirFolder(const QString &path)
+    : m_path(path)
+{}
+
+QString VdirFolder::stateFolder() const { return m_path + QStringLiteral("/.telkaro"); }
+
+QString VdirFolder::trashFolder() const { return stateFolder() + QStringLiteral("/trash"); }
+
+bool VdirFolder::exists() const { return QDir(m_path).exists(); }
+
+int VdirFolder::prepare() const
+{
+    for (const QString &folder : {m_path, stateFolder(), trashFolder()}) {
+        if (const int code = makeFolder(folder))
+            return code;
+    }
+    return 0;
+}
+
+void VdirFolder::removeLeftovers() const
+{
+    DIR *dir = ::opendir(QFile::encodeName(m_path).constData());
+    if (!dir)
+        return;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (isLeftover(entry->d_name))
+            host::unlink(QFile::encodeName(m_path + QLatin1Char('/')) + entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+std::vector<CardFile> VdirFolder::cards() const
+{
+    std::vector<CardFile> found;
+    const QByteArray folder = QFile::encodeName(m_path);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return found;
+    const int fd = ::dirfd(dir);
+    while (const struct dirent *entry = ::readdir(dir)) {
+        struct stat st
+        {
+        };
+        if (!isCardName(entry->d_name) || ::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        found.push_back({QFile::decodeName(entry->d_name), stampOf(st)});
+    }
+    ::closedir(dir);
+    // In the order of their names, so that a sync tells its changes in the same order every time.
+    std::sort(found.begin(), found.end(), [](const CardFile &a, const CardFile &b) { return a.name < b.name; });
+    return found;
+}
+
+int VdirFolder::read(const QString &name, QByteArray &content) const
+{
+    return files::readAll(m_path + QLatin1Char('/') + name, content);
+}
+
+int VdirFolder::write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const
+{
+    TemporaryCards temporaries;
+    for (const auto &[name, content] : cards) {
+        if (const int code = temporaries.add(QFile::encodeName(m_path + QLatin1Char('/') + name), content))
+            return code;
+    }
+    if (const int code = flushFileSystemOf(QFile::encodeName(m_path)))
+        return code;
+    return temporaries.renameAll(stamps);
+}
+
+QString VdirFolder::freeTrashName(const QString &name) const
+{
+    QString candidate = name;
+    for (int n = 2; QFile::exists(trashFolder() + QLatin1Char('/') + candidate); ++n)
+        candidate = name.chopped(4) + QStringLiteral("-%1.vcf").arg(n);
+    return candidate;
+}
+
+int VdirFolder::moveToTrash(const QString &name) const
+{
+    const QByteArray from = QFile::encodeName(m_path + QLatin1Char('/') + name);
+    const QByteArray to = QFile::encodeName(trashFolder() + QLatin1Char('/') + freeTrashName(name));
+    if (host::renameNoReplace(from, to) != 0)
+        return errno == ENOENT ? 0 : errnoCode();
+    return 0;
+}
+
+int VdirFolder::copyToTrash(const QString &name, const QByteArray &content) const
+{
+    QByteArray there;
+    if (files::readAll(trashFolder() + QLatin1Char('/') + name, there) == 0 && there == content)
+        return 0;
+    return files::saveAtomically(trashFolder() + QLatin1Char('/') + freeTrashName(name), content);
+}
+
+VdirFolder::Lock::Lock(const VdirFolder &folder)
+    : m_fd(host::open(QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock")), O_RDWR | O_CREAT | O_CLOEXEC))
+{
+    if (m_fd.get() < 0)
+        m_code = errnoCode();
+    else if (host::lockForWriting(m_fd.get()) != 0)
+        m_code = io::code::AccessDenied;
+}
+
+} // namespace telkaro::sync

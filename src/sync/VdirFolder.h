@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/HostCalls.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace telkaro::sync {
+
+// What tells a card file's version without reading it: the writers of a
+// vdir (vdirsyncer, khard, this program) replace a card by a rename, so a
+// changed card has another inode or time.
+struct CardStamp
+{
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+    qint64 inode = -1;
+
+    bool operator==(const CardStamp &other) const
+    {
+        return size == other.size && modifiedNs == other.modifiedNs && inode == other.inode;
+    }
+    bool operator!=(const CardStamp &other) const { return !(*this == other); }
+};
+
+struct CardFile
+{
+    QString name; // "UID.vcf", without the folder
+    CardStamp stamp;
+};
+
+// A vdir: a folder of vCards, one a file named *.vcf, as vdirsyncer's
+// filesystem storage keeps them. The sync keeps its own files in the folder
+// ".telkaro" inside it, which no reader of *.vcf files takes for a card.
+class VdirFolder
+{
+public:
+    explicit VdirFolder(const QString &path);
+
+    const QString &path() const { return m_path; }
+    QString stateFolder() const;
+    QString trashFolder() const;
+
+    // Makes the folder, its state folder and the trash; 0 or the I/O code.
+    int prepare() const;
+    bool exists() const;
+    // Removes the temporary cards a sync that was killed left behind
+    // ("UID.vcf.XXXXXX"; no reader of *.vcf takes them for cards).
+    void removeLeftovers() const;
+    std::vector<CardFile> cards() const; // by name
+    int read(const QString &name, QByteArray &content) const;
+    // Each card is written beside as a temporary file; once all of them are
+    // on the disk (one flush for all, not one per card), each is renamed into
+    // place. Fills `stamps`, one per card; 0 or the I/O code of the first
+    // failure, with no temporary file left behind.
+    int write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const;
+    // The card leaves the vdir for the trash, under a name no trashed card has.
+    int moveToTrash(const QString &name) const;
+    // A copy into the trash, unless the trash already holds that very copy.
+    int copyToTrash(const QString &name, const QByteArray &content) const;
+
+    // Holds the state folder's lock file until destroyed, so that two syncs
+    // never work on one vdir at once; 0 or the I/O code (AccessDenied while
+    // another sync holds it).
+    class Lock
+    {
+    public:
+        explicit Lock(const VdirFolder &folder);
+        Lock(const Lock &) = delete;
+        Lock &operator=(const Lock &) = delete;
+        int code() const { return m_code; }
+
+    private:
+        host::Descriptor m_fd;
+        int m_code = 0;
+    };
+
+private:
+    QString freeTrashName(const QString &name) const;
+
+    QString m_path;
+};
+
+} // namespace telkaro::sync

@@ -1,0 +1,45 @@
+#include "tool/commands/ExportedEntries.h"
+
+#include "contacts/csv/CsvWriter.h"
+#include "contacts/vcard/VCardWriter.h"
+#include "core/EntryRecord.h"
+
+#include <QIODevice>
+
+namespace telkaro::tool {
+
+namespace {
+constexpr qsizetype kChunkBytes = 1 << 20;
+} // namespace
+
+void writeWhenFull(QByteArray &text, QIODevice &out)
+{
+    if (text.size() >= kChunkBytes) {
+        out.write(text);
+        text.clear();
+    }
+}
+
+ExportedEntries::ExportedEntries(QIODevice &out, bool csv)
+    : m_out(out)
+    , m_csv(csv)
+    , m_text(csv ? contacts::CsvWriter::header() : QByteArray())
+{}
+
+void ExportedEntries::add(qint64, const char *raw)
+{
+    const EntryRecord record = EntryRecord::fromRaw(QByteArrayView(raw, EntryRecord::kSize));
+    if (m_csv)
+        contacts::CsvWriter::appendRow(m_text, record);
+    else
+        contacts::VCardWriter::appendCard(m_text, record);
+    writeWhenFull(m_text, m_out);
+}
+
+void ExportedEntries::flush()
+{
+    m_out.write(m_text);
+    m_text.clear();
+}
+
+} // namespace telkaro::tool

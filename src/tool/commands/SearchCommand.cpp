@@ -1,0 +1,46 @@
+#include "tool/commands/Commands.h"
+
+#include "contacts/FoldedPrefixRule.h"
+#include "tool/commands/RecordScan.h"
+
+namespace telkaro::tool {
+namespace {
+
+int runSearch(const Invocation &invocation, Streams &streams)
+{
+    const Field field = invocation.option(QStringLiteral("by")) == QLatin1String("name") ? Field::Name : Field::Surname;
+    const QString &prefix = invocation.arguments.at(1);
+    if (invocation.options.contains(QStringLiteral("fold")))
+        printMatches(invocation, streams, contacts::FoldedPrefixRule(prefix, field));
+    else
+        printMatches(invocation, streams, SearchRule(prefix, field));
+    return Done;
+}
+
+} // namespace
+
+ToolCommand searchCommand()
+{
+    const QString file = QStringLiteral("FILE");
+    return {QStringLiteral("search"), QStringLiteral("FILE [--by name|surname] [--fold] PREFIX"),
+        {file, QStringLiteral("PREFIX")},
+        QStringLiteral("Shows the records whose surname (or name) starts with PREFIX."),
+        QStringLiteral("Matches as the program's letter-grid search does: blanks around PREFIX are dropped,\n"
+                       "the letters a-z match either case, and only the first characters of the field count.\n"
+                       "An empty PREFIX matches every record. The lines look as those of 'list', and as\n"
+                       "there, if a read fails partway, the lines printed stand, the error follows on\n"
+                       "standard error and the exit code is 1."),
+        {{QStringLiteral("by"), {}, {QStringLiteral("name"), QStringLiteral("surname")}, QStringLiteral("FIELD"),
+             QStringLiteral("the field to compare (default: surname)")},
+            {QStringLiteral("fold"), {}, {}, {},
+                QStringLiteral("compare every letter without its case and its accents (e = é, o = Ø, ss = ß,\n"
+                               "      ae = Æ), not only a-z without case; still the first characters")}},
+        runSearch,
+        {{QStringLiteral("search anna.tkr sm"),
+             QStringLiteral("the records whose surname starts with SM, Sm, sM or sm")},
+            {QStringLiteral("search anna.tkr --by name --fold soren"),
+                QStringLiteral("the records whose name starts with Soren, Søren or SØREN")},
+            {QStringLiteral("search anna.tkr --by name ''"), QStringLiteral("every record, as 'list' shows them")}}};
+}
+
+} // namespace telkaro::tool

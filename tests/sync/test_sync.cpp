@@ -1,0 +1,547 @@
+#include "SyncFixture.h"
+#include "core/Compaction.h"
+#include "core/DirectoryFile.h"
+#include "platform/Faults.h"
+#include "platform/IoStatus.h"
+#include "support/RecordFixture.h"
+#include "support/TempWorkDir.h"
+#include "support/ToolRun.h"
+#include "sync/VdirFolder.h"
+
+#include <QtTest>
+#include <cerrno>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const QString kFile = QStringLiteral("anna.tkr");
+const QString kVdir = QStringLiteral("contacts");
+
+struct SyncRun
+{
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+QStringList linesOf(const QByteArray &text)
+{
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+SyncRun runSync(const QStringList &extra = {})
+{
+    const ToolRun run = runToolHere(QStringList{QStringLiteral("sync"), kFile, kVdir} + extra);
+    return {run.exitCode, linesOf(run.out), linesOf(run.err)};
+}
+
+// The change lines of a run, without the summary.
+QStringList changes(const SyncRun &run) { return run.out.mid(0, run.out.size() - 1); }
+
+QString summaryOf(const SyncRun &run) { return run.out.value(run.out.size() - 1); }
+
+QString summary(int cardsAdded, int cardsChanged, int cardsTrashed, int entriesAdded, int entriesChanged,
+    int entriesBlanked, int conflicts)
+{
+    return QStringLiteral("anna.tkr: cards %1 added, %2 changed, %3 to the trash; entries %4 added, %5 changed, %6 "
+                          "blanked; %7 conflicts")
+        .arg(cardsAdded)
+        .arg(cardsChanged)
+        .arg(cardsTrashed)
+        .arg(entriesAdded)
+        .arg(entriesChanged)
+        .arg(entriesBlanked)
+        .arg(conflicts);
+}
+
+void writeCard(const QString &name, const QByteArray &lines)
+{
+    QDir().mkpath(kVdir);
+    QFile file(kVdir + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(cardText(lines));
+}
+
+QByteArray readCard(const QString &name) { return cardFiles(kVdir).value(name); }
+
+void setField(int recordNumber, Field field, const QString &value)
+{
+    QList<EntryRecord> records = readDirectoryFile(kFile);
+    records[recordNumber].setText(field, value);
+    writeDirectoryFile(kFile, records);
+}
+
+// Every file under the working directory with its bytes.
+QMap<QString, QByteArray> snapshot()
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(path, file.readAll());
+    }
+    return files;
+}
+
+const QString kNameParts
+    = QStringLiteral("telkaro-tool: contacts/rich-1.vcf: name parts not stored: additional names Martin, prefix Dr., "
+                     "suffix jr.");
+
+const QByteArray kRichCard = "BEGIN:VCARD\n"
+                             "VERSION:3.0\n"
+                             "PRODID:-//Phone//Contacts 7.1//EN\n"
+                             "UID:rich-1\n"
+                             "N:Beck;Ole;Martin;Dr.;jr.\n"
+                             "FN:Dr. Ole Martin Beck jr.\n"
+                             "item1.TEL;TYPE=CELL,VOICE;PREF=1:+45 1111\n"
+                             "TEL;TYPE=WORK:+45 2222\n"
+                             "EMAIL;TYPE=INTERNET:ole@example.org\n"
+                             "ADR;TYPE=HOME:;;Strandvej 1;K\xc3\xb8"
+                             "benhavn;;2100;DK\n"
+                             "BDAY:1970-05-04\n"
+                             "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQE\n"
+                             " BAUKBwcGCAwKDAwLCgsLDQ4SEA0OEQ4LCxAWEBETFBUVFQwPFxgWFBgSFBUU\n"
+                             "X-PHONE-RINGTONE;X-EXTRA=\"a:b\":chime\n"
+                             "NOTE:met at the harbour\\, 2019\n"
+                             "END:VCARD\n";
+
+// The rich card in the vdir, synced once into the file.
+void syncTheRichCard()
+{
+    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
+    QCOMPARE(runSync().exitCode, 0);
+}
+
+// Writes the rich card again with `from` made `to`; the lines written.
+QByteArray editTheRichCard(const QByteArray &from, const QByteArray &to)
+{
+    QByteArray changed = kRichCard;
+    writeCard(QStringLiteral("rich-1.vcf"), changed.replace(from, to));
+    return changed;
+}
+
+} // namespace
+
+class TestSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard();
+    void aSecondSyncFindsNothingToDo();
+    void anEntryChangeTouchesOnlyThePropertiesItTook();
+    void anEmptiedPhoneRemovesItsTelephone();
+    void aCardChangeReachesItsEntry_data();
+    void aCardChangeReachesItsEntry();
+    void aChangeOnBothSidesLosesNeither();
+    void theSameChangeOnBothSidesIsNoConflict();
+    void aDeletedEntrySendsItsCardToTheTrash_data();
+    void aDeletedEntrySendsItsCardToTheTrash();
+    void aDeletedCardBlanksItsEntryAfterACopy();
+    void identitySurvivesDoneBlankingAndCompaction();
+    void aLockedFileStopsTheSyncBeforeAnything();
+    void anotherSyncOfTheVdirStopsTheSync();
+    void aDryRunChangesNothing();
+    void anUnreadableCardIsLeftAlone();
+    void temporaryCardsOfAKilledSyncAreRemoved();
+    void aSyncStoppedAtAnyStepIsFinishedByTheNext_data();
+    void aSyncStoppedAtAnyStepIsFinishedByTheNext();
+    void aVdirOfAnotherFileIsRefused();
+
+private:
+    std::unique_ptr<TempWorkDir> m_dir;
+};
+
+void TestSync::init()
+{
+    faults::clear();
+    m_dir = std::make_unique<TempWorkDir>();
+}
+
+void TestSync::cleanup()
+{
+    faults::clear();
+    m_dir.reset();
+}
+
+void TestSync::firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard()
+{
+    writeDirectoryFile(kFile,
+        {entry(
+             QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("555-0100"), {}, QStringLiteral("friend")),
+            entry(QStringLiteral("  "), QStringLiteral("Gone")),
+            entry(QStringLiteral("Søren"), QStringLiteral("Kierkegaard"), {}, QStringLiteral("+45 3313"))});
+    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run),
+        QStringList({QStringLiteral("+ card Anna Berg"), QStringLiteral("+ card Søren Kierkegaard"),
+            QStringLiteral("+ entry Ole Beck")}));
+    QCOMPARE(summaryOf(run), summary(2, 0, 0, 1, 0, 0, 0));
+
+    QCOMPARE(namesOf(readDirectoryFile(kFile)),
+        QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("  /Gone"), QStringLiteral("Søren/Kierkegaard"),
+            QStringLiteral("Ole/Beck")}));
+    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(3)),
+        QStringLiteral("Ole/Beck/+45 1111/+45 2222/met at the harbour, 2019"));
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(kRichCard));
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
+    QVERIFY(anna.endsWith(QLatin1String(".vcf")));
+    QCOMPARE(readCard(anna),
+        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nFN:Anna Berg\nTEL;TYPE=voice:555-0100\nNOTE:friend\n"
+                 "UID:"
+            + anna.chopped(4).toUtf8() + "\nEND:VCARD\n"));
+    QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
+}
+
+void TestSync::aSecondSyncFindsNothingToDo()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("555-0100"))});
+    syncTheRichCard();
+    const QMap<QString, QByteArray> before = snapshot();
+    const QDateTime stateTime = QFileInfo(kVdir + QStringLiteral("/.telkaro/state")).lastModified();
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(QFileInfo(kVdir + QStringLiteral("/.telkaro/state")).lastModified(), stateTime);
+}
+
+void TestSync::anEntryChangeTouchesOnlyThePropertiesItTook()
+{
+    syncTheRichCard();
+    setField(0, Field::Phone1, QStringLiteral("+45 9999"));
+    setField(0, Field::Comments, QStringLiteral("moved; new number"));
+
+    const SyncRun run = runSync();
+    QCOMPARE(changes(run), QStringList({QStringLiteral("~ card Ole Beck: PHONE1, COMMENTS")}));
+    QByteArray expected = cardText(kRichCard);
+    expected.replace("item1.TEL;TYPE=CELL,VOICE;PREF=1:+45 1111", "item1.TEL;TYPE=CELL,VOICE;PREF=1:+45 9999");
+    expected.replace("NOTE:met at the harbour\\, 2019", "NOTE:moved\\; new number");
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), expected);
+
+    setField(0, Field::Surname, QStringLiteral("Bech"));
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Bech: SURNAME")}));
+    expected.replace("N:Beck;Ole;Martin;Dr.;jr.", "N:Bech;Ole;Martin;Dr.;jr.");
+    expected.replace("FN:Dr. Ole Martin Beck jr.", "FN:Ole Bech");
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), expected);
+}
+
+void TestSync::anEmptiedPhoneRemovesItsTelephone()
+{
+    writeCard(QStringLiteral("uri.vcf"),
+        "BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:tel:+46-555\n"
+        "TEL;TYPE=fax:+46-556\nEMAIL:nina@example.org\nEND:VCARD");
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, QStringLiteral("+46-777"));
+    setField(0, Field::Phone2, QString());
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Nina Nyberg: PHONE1, PHONE2")}));
+    QCOMPARE(readCard(QStringLiteral("uri.vcf")),
+        cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:tel:+46-777\n"
+                 "EMAIL:nina@example.org\nEND:VCARD\n"));
+
+    setField(0, Field::Phone2, QStringLiteral("+46-558"));
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Nina Nyberg: PHONE2")}));
+    QVERIFY(readCard(QStringLiteral("uri.vcf"))
+                .endsWith("EMAIL:nina@example.org\r\nTEL;TYPE=fax:+46-558\r\nEND:VCARD\r\n"));
+}
+
+void TestSync::aCardChangeReachesItsEntry_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("a phone") << QByteArray("TEL;TYPE=WORK:+45 2222\n") << QByteArray("TEL;TYPE=fax:+45 3333\n")
+                             << QStringList{QStringLiteral("~ entry Ole Beck: PHONE2")}
+                             << QStringLiteral("Ole/Beck/+45 1111/+45 3333/met at the harbour, 2019")
+                             << QStringList{kNameParts};
+    QTest::newRow("a name, cut to fit")
+        << QByteArray("N:Beck;Ole;Martin;Dr.;jr.\n") << QByteArray("N:Beckenbauer-Brandenburg;Ole;;;\n")
+        << QStringList{QStringLiteral("~ entry Ole Beckenbauer-Brandenb: SURNAME")}
+        << QStringLiteral("Ole/Beckenbauer-Brandenb/+45 1111/+45 2222/met at the harbour, 2019")
+        << QStringList{QStringLiteral("telkaro-tool: contacts/rich-1.vcf: surname: 23 characters, cut to 20")};
+    QTest::newRow("only what an entry cannot hold")
+        << QByteArray("EMAIL;TYPE=INTERNET:ole@example.org\n") << QByteArray("EMAIL:ole@example.net\n") << QStringList()
+        << QStringLiteral("Ole/Beck/+45 1111/+45 2222/met at the harbour, 2019") << QStringList();
+}
+
+void TestSync::aCardChangeReachesItsEntry()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, values);
+    QFETCH(QStringList, notes);
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    const QByteArray changed = editTheRichCard(from, to);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run), lines);
+    QCOMPARE(run.err, notes);
+    QCOMPARE(readDirectoryFile(kFile).size(), 2);
+    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(1)), values);
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(changed));
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::aChangeOnBothSidesLosesNeither()
+{
+    syncTheRichCard();
+    setField(0, Field::Phone1, QStringLiteral("+45 5555"));
+    const QByteArray changed = editTheRichCard("N:Beck;Ole;", "N:Bek;Ole;");
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run),
+        QStringList({QStringLiteral("! conflict Ole Beck / Ole Bek: changed in the file and in its card; the entry "
+                                    "keeps its values, the card's are a second entry"),
+            QStringLiteral("+ card Ole Beck"), QStringLiteral("+ entry Ole Bek")}));
+    QCOMPARE(summaryOf(run), summary(1, 0, 0, 1, 0, 0, 1));
+    QCOMPARE(readDirectoryFile(kFile).size(), 2);
+    QCOMPARE(valuesOf(readDirectoryFile(kFile).at(0)),
+        QStringLiteral("Ole/Beck/+45 5555/+45 2222/met at the harbour, 2019"));
+    QCOMPARE(
+        valuesOf(readDirectoryFile(kFile).at(1)), QStringLiteral("Ole/Bek/+45 1111/+45 2222/met at the harbour, 2019"));
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(changed));
+    QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::theSameChangeOnBothSidesIsNoConflict()
+{
+    syncTheRichCard();
+    setField(0, Field::Phone2, QStringLiteral("+45 7777"));
+    const QByteArray changed = editTheRichCard("TEL;TYPE=WORK:+45 2222", "TEL;TYPE=FAX:+45 7777");
+    const SyncRun run = runSync();
+    QCOMPARE(run.out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(changed));
+    QCOMPARE(readDirectoryFile(kFile).size(), 1);
+}
+
+void TestSync::aDeletedEntrySendsItsCardToTheTrash_data()
+{
+    QTest::addColumn<bool>("compacted");
+    QTest::newRow("blanked") << false;
+    QTest::newRow("dropped by the compaction") << true;
+}
+
+void TestSync::aDeletedEntrySendsItsCardToTheTrash()
+{
+    QFETCH(bool, compacted);
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl")),
+            entry(QStringLiteral("Eva"), QStringLiteral("Falk"))});
+    QCOMPARE(runSync().exitCode, 0);
+    const QString carl = cardNamed(kVdir, "FN:Carl Dahl");
+    const QByteArray card = readCard(carl);
+    setField(1, Field::Name, QString());
+    if (compacted)
+        compactDirectoryFile(kFile, QStringLiteral("quib.da1"));
+
+    const SyncRun run = runSync();
+    QCOMPARE(changes(run), QStringList({QStringLiteral("- card Carl Dahl")}));
+    QCOMPARE(summaryOf(run), summary(0, 0, 1, 0, 0, 0, 0));
+    QVERIFY(!cardFiles(kVdir).contains(carl));
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")), (QMap<QString, QByteArray>{{carl, card}}));
+    QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::aDeletedCardBlanksItsEntryAfterACopy()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    QVERIFY(QFile::remove(kVdir + QStringLiteral("/rich-1.vcf")));
+
+    const SyncRun run = runSync();
+    QCOMPARE(changes(run), QStringList({QStringLiteral("- entry Ole Beck")}));
+    QCOMPARE(summaryOf(run), summary(0, 0, 0, 0, 0, 1, 0));
+    QCOMPARE(namesOf(readDirectoryFile(kFile)), QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("/")}));
+    QCOMPARE(readCard(QStringLiteral(".telkaro/trash/rich-1.vcf")), QByteArray());
+    QCOMPARE(
+        cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")), cardText(kRichCard));
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::identitySurvivesDoneBlankingAndCompaction()
+{
+    QList<EntryRecord> records;
+    for (const char *name : {"Anna", "Bo", "Carl", "Dora", "Emil", "Frida"})
+        records.append(entry(QString::fromLatin1(name), QStringLiteral("Lund"), QStringLiteral("555-1")));
+    records.insert(2, entry(QString(), QStringLiteral("an old blank")));
+    writeDirectoryFile(kFile, records);
+    QCOMPARE(runSync().exitCode, 0);
+    const QMap<QString, QByteArray> before = cardFiles(kVdir);
+    const QString dora = cardNamed(kVdir, "FN:Dora Lund");
+
+    setField(4, Field::Phone1, QStringLiteral("555-2")); // DONE on Dora
+    setField(1, Field::Name, QString()); // Bo blanked
+    compactDirectoryFile(kFile, QStringLiteral("quib.da1")); // the window closes
+    QCOMPARE(readDirectoryFile(kFile).size(), 5);
+
+    const SyncRun run = runSync();
+    QCOMPARE(changes(run), QStringList({QStringLiteral("- card Bo Lund"), QStringLiteral("~ card Dora Lund: PHONE1")}));
+    QCOMPARE(summaryOf(run), summary(0, 1, 1, 0, 0, 0, 0));
+    const QMap<QString, QByteArray> after = cardFiles(kVdir);
+    QCOMPARE(after.size(), 5);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        QVERIFY(before.contains(it.key()));
+        QCOMPARE(it.value() == before.value(it.key()), it.key() != dora);
+    }
+    QVERIFY(after.value(dora).contains("TEL;TYPE=voice:555-2"));
+}
+
+void TestSync::aLockedFileStopsTheSyncBeforeAnything()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    writeCard(QStringLiteral("rich-1.vcf"), kRichCard);
+    const QMap<QString, QByteArray> before = snapshot();
+    DirectoryFile other(kFile);
+    other.openExisting(); // another program holds it
+    QVERIFY(other.isOpen());
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: anna.tkr: File access denied")}));
+    QMap<QString, QByteArray> after = snapshot();
+    after.remove(QStringLiteral("./contacts/.telkaro/lock"));
+    QCOMPARE(after, before);
+}
+
+void TestSync::anotherSyncOfTheVdirStopsTheSync()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, QStringLiteral("555-3"));
+    const QMap<QString, QByteArray> before = snapshot();
+    const sync::VdirFolder folder(kVdir);
+    const sync::VdirFolder::Lock running(folder);
+    QCOMPARE(running.code(), 0);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err,
+        QStringList({QStringLiteral("telkaro-tool: contacts/.telkaro: File access denied (another sync is running)")}));
+    QCOMPARE(snapshot(), before);
+}
+
+void TestSync::aDryRunChangesNothing()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    setField(0, Field::Phone1, QStringLiteral("555-3"));
+    writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Nina Nyberg\nEND:VCARD\n");
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync({QStringLiteral("--dry-run")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(
+        changes(run), QStringList({QStringLiteral("~ card Anna Berg: PHONE1"), QStringLiteral("+ entry Nina Nyberg")}));
+    QCOMPARE(summaryOf(run), summary(0, 1, 0, 1, 0, 0, 0) + QStringLiteral(" (dry run: nothing was changed)"));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(changes(runSync()), changes(run));
+}
+
+void TestSync::anUnreadableCardIsLeftAlone()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    writeCard(QStringLiteral("old.vcf"), "BEGIN:VCARD\nVERSION:2.1\nN:Alt;Otto\nEND:VCARD\n");
+    writeCard(QStringLiteral("broken.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Half\n");
+    writeCard(QStringLiteral("bytes.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Bad \xff\xb4\xb4 bytes\nEND:VCARD\n");
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QStringList lines = changes(run);
+    lines.sort(); // the cards come in the folder's order
+    QCOMPARE(lines,
+        QStringList({QStringLiteral("! card broken.vcf: the vCard has no END:VCARD; left as it is"),
+            QStringLiteral("! card bytes.vcf: the file is not valid UTF-8 text; left as it is"),
+            QStringLiteral("! card old.vcf: vCard version 2.1 is not supported (3.0 and 4.0 are); left as it is"),
+            QStringLiteral("+ card Anna Berg")}));
+    QCOMPARE(readDirectoryFile(kFile).size(), 1);
+    QCOMPARE(cardFiles(kVdir).size(), 4);
+}
+
+void TestSync::temporaryCardsOfAKilledSyncAreRemoved()
+{
+    writeCard(QStringLiteral("rich-1.vcf.Ab12Cd"), kRichCard); // ours, left by a kill
+    writeCard(QStringLiteral("rich-1.vcf.orig"), kRichCard); // the user's
+    writeCard(QStringLiteral("rich-1.vcf.Ab12Cd.txt"), kRichCard);
+    QCOMPARE(runSync({QStringLiteral("--dry-run")}).exitCode, 0);
+    QVERIFY(QFile::exists(kVdir + QStringLiteral("/rich-1.vcf.Ab12Cd")));
+    QCOMPARE(runSync().exitCode, 0);
+    QCOMPARE(QDir(kVdir).entryList(QDir::Files),
+        QStringList({QStringLiteral("rich-1.vcf.Ab12Cd.txt"), QStringLiteral("rich-1.vcf.orig")}));
+    QCOMPARE(readDirectoryFile(kFile).size(), 0);
+}
+
+void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext_data()
+{
+    // Each sync below renames, in turn: two cards, the directory file, the state.
+    QTest::addColumn<int>("failingRename");
+    for (int step = 0; step < 4; ++step)
+        QTest::addRow("rename %d fails", step) << step;
+}
+
+void TestSync::aSyncStoppedAtAnyStepIsFinishedByTheNext()
+{
+    QFETCH(int, failingRename);
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("1")),
+            entry(QStringLiteral("Carl"), QStringLiteral("Dahl"), QStringLiteral("2"))});
+    syncTheRichCard();
+    setField(0, Field::Phone1, QStringLiteral("11")); // a card to change
+    QList<EntryRecord> records = readDirectoryFile(kFile);
+    records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk"))); // a card to make
+    writeDirectoryFile(kFile, records);
+    writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Nina Nyberg\nEND:VCARD\n"); // an entry to add
+    QByteArray changed = kRichCard;
+    writeCard(QStringLiteral("rich-1.vcf"), changed.replace("+45 1111", "+45 1112")); // an entry to change
+
+    faults::injectHost(HostCall::Rename, ENOSPC, failingRename);
+    const SyncRun stopped = runSync();
+    faults::clear();
+    QCOMPARE(stopped.exitCode, 1);
+    QVERIFY(stopped.err.join(QLatin1Char('\n')).contains(QLatin1String("Disk full")));
+
+    QCOMPARE(runSync().exitCode, 0);
+    const QStringList expected
+        = {QStringLiteral("Anna/Berg/11//"), QStringLiteral("Carl/Dahl/2//"), QStringLiteral("Eva/Falk///"),
+            QStringLiteral("Nina/Nyberg///"), QStringLiteral("Ole/Beck/+45 1112/+45 2222/met at the harbour, 2019")};
+    QCOMPARE(entryValues(readDirectoryFile(kFile)), expected);
+    QCOMPARE(cardValues(kVdir), expected);
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::aVdirOfAnotherFileIsRefused()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    QCOMPARE(runSync().exitCode, 0);
+    QVERIFY(QFile::rename(kFile, QStringLiteral("other.tkr")));
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Bo"), QStringLiteral("Lund"))});
+    QCOMPARE(runSync().exitCode, 0); // the same name is the same file
+
+    const ToolRun run = runToolHere({QStringLiteral("sync"), QStringLiteral("other.tkr"), kVdir});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("last kept in step with"));
+    QCOMPARE(cardValues(kVdir), QStringList({QStringLiteral("Bo/Lund///")}));
+}
+
+QTEST_GUILESS_MAIN(TestSync)
+#include "test_sync.moc"

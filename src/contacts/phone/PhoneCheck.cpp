@@ -19,15 +19,6 @@ QString shownName(const char *raw)
     return name.isEmpty() || surname.isEmpty() ? name + surname : name + QLatin1Char(' ') + surname;
 }
 
-bool isNameless(const char *raw)
-{
-    for (const char c : EntryRecord::bytesIn(raw, Field::Name)) {
-        if (uchar(c) > 32)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 PhoneCheck::PhoneCheck(const QString &region, bool strict)
@@ -58,7 +49,7 @@ void PhoneCheck::checkPart(qint64 first, const char *records, qint64 count, QStr
 {
     for (qint64 i = 0; i < count; ++i) {
         const char *raw = records + i * EntryRecord::kSize;
-        if (isNameless(raw))
+        if (EntryRecord::fromRaw(QByteArrayView(raw, EntryRecord::kSize)).isNameless())
             continue;
         for (const Field field : {Field::Phone1, Field::Phone2}) {
             const QString finding = findingOf(raw, field);
@@ -77,9 +68,9 @@ QString PhoneCheck::findingOf(const char *raw, Field field) const
     const std::optional<PlacedNumber> placed = m_numbers.place(text);
     if (!placed)
         return {};
-    const char *problem = !m_numbers.isPossible(*placed)   ? "not a possible number"
-        : m_strict && !m_numbers.isValid(*placed)            ? "not valid"
-                                                             : nullptr;
+    const char *problem = !m_numbers.isPossible(*placed) ? "not a possible number"
+        : m_strict && !m_numbers.isValid(*placed)        ? "not valid"
+                                                         : nullptr;
     if (!problem)
         return {};
     return QStringLiteral("%1 \"%2\" is %3")

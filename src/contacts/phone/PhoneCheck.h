@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/phone/PhoneNumbers.h"
+#include "core/EntryRecord.h"
 
 #include <QStringList>
 

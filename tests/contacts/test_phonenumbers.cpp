@@ -165,7 +165,7 @@ void TestPhoneNumbers::unplaced_data()
     QTest::newRow("no region, 00") << ""
                                    << "0049 30 1234567";
     QTest::newRow("no such country code") << "DE"
-                                              << "+999 5550100123";
+                                          << "+999 5550100123";
 }
 
 void TestPhoneNumbers::unplaced()

@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace telkaro::contacts {
@@ -11,6 +12,8 @@ namespace {
 
 // Fewer records than this are not worth a thread of their own.
 constexpr qint64 kLeastPerThread = 256;
+// Records checked together, a few megabytes.
+constexpr qint64 kBatchRecords = 1 << 16;
 
 QString shownName(const char *raw)
 {
@@ -26,23 +29,41 @@ PhoneCheck::PhoneCheck(const QString &region, bool strict)
     , m_strict(strict)
 {}
 
-void PhoneCheck::checkRun(qint64 first, const char *records, qint64 count)
+void PhoneCheck::add(qint64 first, const char *records, qint64 count)
 {
+    if (m_batch.isEmpty())
+        m_batchFirst = first;
+    m_batch.append(records, count * EntryRecord::kSize);
+    if (m_batch.size() >= kBatchRecords * EntryRecord::kSize)
+        checkBatch();
+}
+
+QStringList PhoneCheck::finish()
+{
+    checkBatch();
+    return std::exchange(m_findings, {});
+}
+
+void PhoneCheck::checkBatch()
+{
+    const qint64 count = m_batch.size() / EntryRecord::kSize;
     const qint64 threads = std::max<qint64>(1, std::min<qint64>(QThread::idealThreadCount(), count / kLeastPerThread));
     const qint64 share = (count + threads - 1) / threads;
     std::vector<QStringList> found(threads);
     std::vector<std::thread> workers;
-    for (qint64 t = 1; t < threads; ++t) {
+    const auto checkShare = [this, &found, count, share](qint64 t) {
         const qint64 start = t * share;
-        workers.emplace_back([this, &found, first, records, start, count, share, t] {
-            checkPart(first + start, records + start * EntryRecord::kSize, std::min(share, count - start), found[t]);
-        });
-    }
-    checkPart(first, records, std::min(share, count), found[0]);
+        checkPart(m_batchFirst + start, m_batch.constData() + start * EntryRecord::kSize,
+            std::max<qint64>(0, std::min(share, count - start)), found[t]);
+    };
+    for (qint64 t = 1; t < threads; ++t)
+        workers.emplace_back(checkShare, t);
+    checkShare(0);
     for (std::thread &worker : workers)
         worker.join();
     for (const QStringList &part : found)
         m_findings += part;
+    m_batch.clear();
 }
 
 void PhoneCheck::checkPart(qint64 first, const char *records, qint64 count, QStringList &found) const

@@ -17,20 +17,24 @@ class PhoneCheck
 public:
     PhoneCheck(const QString &region, bool strict);
 
-    // Checks a run of `count` records as the file holds them, record `first`
-    // and the ones after it, on all cores: each number costs the library
+    // Takes a run of `count` records as the file holds them, record `first`
+    // and the ones after it; the runs follow each other in file order. They
+    // are checked in batches on all cores: each number costs the library
     // some microseconds.
-    void checkRun(qint64 first, const char *records, qint64 count);
-    // One line per number found, in file order:
+    void add(qint64 first, const char *records, qint64 count);
+    // Checks what is left and gives one line per number found, in file order:
     // entry 12 (Anna Berg): PHONE2 "+49 30 123456789012345" is not a possible number
-    const QStringList &findings() const { return m_findings; }
+    QStringList finish();
 
 private:
+    void checkBatch();
     void checkPart(qint64 first, const char *records, qint64 count, QStringList &found) const;
     QString findingOf(const char *raw, Field field) const;
 
     PhoneNumbers m_numbers;
     bool m_strict;
+    QByteArray m_batch;
+    qint64 m_batchFirst = 0;
     QStringList m_findings;
 };
 

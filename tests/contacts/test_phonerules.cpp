@@ -1,5 +1,7 @@
-// who's rule: the stored numbers that are the number asked, with a home
-// region's dialling rules where they place both, else by digits.
+// who's rule (the stored numbers that are the number asked) and search --by
+// phone's (those that start with it), with a home region's dialling rules
+// where they place both numbers, else by digits.
+#include "contacts/phone/PhonePrefixRule.h"
 #include "contacts/phone/SamePhoneRule.h"
 #include "support/RecordFixture.h"
 
@@ -9,7 +11,7 @@ using namespace telkaro;
 using namespace telkaro::testing;
 using namespace telkaro::contacts;
 
-class TestSamePhoneRule : public QObject
+class TestPhoneRules : public QObject
 {
     Q_OBJECT
 
@@ -17,9 +19,11 @@ private slots:
     void matches_data();
     void matches();
     void deletedEntriesAreNoEntries();
+    void prefix_data();
+    void prefix();
 };
 
-void TestSamePhoneRule::matches_data()
+void TestPhoneRules::matches_data()
 {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("stored");
@@ -132,7 +136,7 @@ void TestSamePhoneRule::matches_data()
                            << "+49 30 1234567" << false;
 }
 
-void TestSamePhoneRule::matches()
+void TestPhoneRules::matches()
 {
     QFETCH(QString, region);
     QFETCH(QString, stored);
@@ -145,7 +149,7 @@ void TestSamePhoneRule::matches()
     QCOMPARE(rule.matches(entry("ANNA", "", "", stored).raw()), found);
 }
 
-void TestSamePhoneRule::deletedEntriesAreNoEntries()
+void TestPhoneRules::deletedEntriesAreNoEntries()
 {
     for (const QString &region : {QString(), QStringLiteral("DE")}) {
         const SamePhoneRule rule(QStringLiteral("+49 30 1234567"), region);
@@ -154,5 +158,69 @@ void TestSamePhoneRule::deletedEntriesAreNoEntries()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSamePhoneRule)
-#include "test_samephonerule.moc"
+void TestPhoneRules::prefix_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("international, asked nationally") << "DE"
+                                                     << "+49 30 1234567"
+                                                     << "030 12" << true;
+    QTest::newRow("00") << "DE"
+                        << "0049 30 1234567"
+                        << "030 12" << true;
+    QTest::newRow("(0) inside") << "DE"
+                                << "+49 (0)30 1234567"
+                                << "030 12" << true;
+    QTest::newRow("national, asked internationally") << "DE"
+                                                     << "(030) 1234567"
+                                                     << "+49 30 12" << true;
+    QTest::newRow("written as its significant number") << "DE"
+                                                       << "30 1234567"
+                                                       << "030 12" << true;
+    QTest::newRow("another area") << "DE"
+                                  << "+49 40 1234567"
+                                  << "030 12" << false;
+    QTest::newRow("the digits later in the number") << "DE"
+                                                    << "+49 89 3012345"
+                                                    << "030 12" << false;
+    QTest::newRow("a short prefix") << "DE"
+                                    << "+49 171 1234567"
+                                    << "0171" << true;
+    QTest::newRow("UK") << "GB"
+                        << "020 7946 0958"
+                        << "+44 20 79" << true;
+    QTest::newRow("IT keeps its 0") << "IT"
+                                    << "+39 06 1234 5678"
+                                    << "06 12" << true;
+    QTest::newRow("stored unplaced, digits") << "DE"
+                                             << "+999 5550100123"
+                                             << "+999 555" << true;
+    QTest::newRow("no region: digits") << ""
+                                       << "+49 30 1234567"
+                                       << "4930" << true;
+    QTest::newRow("no region: a trunk 0 is a digit") << ""
+                                                     << "+49 30 1234567"
+                                                     << "030" << false;
+    QTest::newRow("empty prefix") << "DE"
+                                  << "+49 30 1234567"
+                                  << "" << true;
+    QTest::newRow("empty number") << "DE"
+                                  << ""
+                                  << "030 12" << false;
+}
+
+void TestPhoneRules::prefix()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, stored);
+    QFETCH(QString, prefix);
+    QFETCH(bool, found);
+    const PhonePrefixRule rule(prefix, region);
+    QCOMPARE(rule.matches(entry("ANNA", "", stored, "").raw()), found);
+    QCOMPARE(rule.matches(entry("ANNA", "", "", stored).raw()), found);
+}
+
+QTEST_GUILESS_MAIN(TestPhoneRules)
+#include "test_phonerules.moc"

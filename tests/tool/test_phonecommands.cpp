@@ -1,0 +1,150 @@
+// The commands that read telephone numbers with a home region's dialling
+// rules: check names the numbers no phone could call, search --by phone
+// finds numbers by their first digits.
+#include "support/RecordFixture.h"
+#include "support/TempWorkDir.h"
+#include "support/ToolRun.h"
+
+#include <QtTest>
+
+using namespace telkaro;
+using namespace telkaro::testing;
+
+namespace {
+
+const QString kFile = QStringLiteral("phone.tkr");
+
+QList<EntryRecord> phoneBook()
+{
+    return {
+        entry("Anna", "Berg", "+49 30 1234567", "+4930123456789012345"),
+        entry("Bo", "Lund", "1234567", "0171 123"),
+        entry("  ", "Gone", "+4930123456789012345"), // deleted
+        entry("Cleo", "", "(030) 7654321", "ask Bo"),
+        entry("Dag", "Holm", "+44 20 7946 0958"),
+    };
+}
+
+QString checkLines(const QString &notes)
+{
+    return QStringLiteral("phone.tkr: 5 records\n"
+                          "phone.tkr: 1 nameless record (deleted entries), 0 of them blank\n")
+        + notes;
+}
+
+} // namespace
+
+class TestPhoneCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkNamesNumbers_data();
+    void checkNamesNumbers();
+    void checkUsesEveryCore();
+    void searchByPhone_data();
+    void searchByPhone();
+};
+
+void TestPhoneCommands::checkNamesNumbers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("out");
+    const QString tooLong = QStringLiteral(
+        "phone.tkr: entry 0 (Anna Berg): PHONE2 \"+4930123456789012345\" is not a possible number\n");
+    QTest::newRow("home region") << QStringList{QStringLiteral("--region"), QStringLiteral("DE")}
+                                 << checkLines(tooLong);
+    QTest::newRow("strict") << QStringList{QStringLiteral("--region"), QStringLiteral("DE"), QStringLiteral("--strict")}
+                            << checkLines(tooLong
+                                   + QStringLiteral(
+                                       "phone.tkr: entry 1 (Bo Lund): PHONE1 \"1234567\" is not valid\n"
+                                       "phone.tkr: entry 1 (Bo Lund): PHONE2 \"0171 123\" is not valid\n"));
+    // Without a home region only the numbers with their country code can be judged.
+    QTest::newRow("no region") << QStringList{} << checkLines(tooLong);
+    QTest::newRow("another region") << QStringList{QStringLiteral("--region"), QStringLiteral("GB"),
+        QStringLiteral("--strict")}
+                                    << checkLines(tooLong
+                                           + QStringLiteral(
+                                               "phone.tkr: entry 1 (Bo Lund): PHONE1 \"1234567\" is not "
+                                               "valid\n"
+                                               "phone.tkr: entry 1 (Bo Lund): PHONE2 \"0171 123\" is not "
+                                               "valid\n"
+                                               "phone.tkr: entry 3 (Cleo): PHONE1 \"(030) 7654321\" is not "
+                                               "valid\n"));
+}
+
+void TestPhoneCommands::checkNamesNumbers()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, out);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, phoneBook());
+    const QByteArray before = dir.readFile(kFile);
+    const ToolRun run = runToolHere(QStringList{QStringLiteral("check"), kFile} + options);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0); // notes, no damage
+    QCOMPARE(dir.readFile(kFile), before);
+}
+
+// Enough records for every thread to take a share: the notes still come in file order.
+void TestPhoneCommands::checkUsesEveryCore()
+{
+    TempWorkDir dir;
+    QList<EntryRecord> records;
+    QString expected;
+    for (int k = 0; k < 20000; ++k) {
+        const bool tooLong = k % 997 == 0;
+        records.append(entry(QStringLiteral("N%1").arg(k), {},
+            tooLong ? QStringLiteral("+4930123456789012345") : QStringLiteral("+49 30 %1").arg(1000000 + k)));
+        if (tooLong) {
+            expected += QStringLiteral("phone.tkr: entry %1 (N%1): PHONE1 \"+4930123456789012345\" is not a "
+                                       "possible number\n")
+                            .arg(k);
+        }
+    }
+    writeDirectoryFile(kFile, records);
+    const ToolRun run = runToolHere({QStringLiteral("check"), kFile, QStringLiteral("--region"), QStringLiteral("DE")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(2).join(QLatin1Char('\n')), expected);
+}
+
+void TestPhoneCommands::searchByPhone_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("out");
+    const QStringList germany = {QStringLiteral("--region"), QStringLiteral("DE")};
+    QTest::newRow("a Berlin number") << germany << "030 12"
+                                     << "0\tAnna\tBerg\t+49 30 1234567\t+4930123456789012345\t\n"
+                                        "2\t  \tGone\t+4930123456789012345\t\t\n";
+    QTest::newRow("asked internationally") << germany << "+49 30 76"
+                                           << "3\tCleo\t\t(030) 7654321\task Bo\t\n";
+    QTest::newRow("a mobile number") << germany << "0171"
+                                     << "1\tBo\tLund\t1234567\t0171 123\t\n";
+    QTest::newRow("no region: digits") << QStringList{} << "4930"
+                                       << "0\tAnna\tBerg\t+49 30 1234567\t+4930123456789012345\t\n"
+                                          "2\t  \tGone\t+4930123456789012345\t\t\n";
+    QTest::newRow("no region: the trunk 0 is a digit") << QStringList{} << "030 76"
+                                                       << "3\tCleo\t\t(030) 7654321\task Bo\t\n";
+    QTest::newRow("none") << germany << "089"
+                          << "";
+}
+
+void TestPhoneCommands::searchByPhone()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, prefix);
+    QFETCH(QString, out);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, phoneBook());
+    const ToolRun run
+        = runToolHere(QStringList{QStringLiteral("search"), kFile, QStringLiteral("--by"), QStringLiteral("phone")}
+            + options + QStringList{prefix});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+}
+
+QTEST_GUILESS_MAIN(TestPhoneCommands)
+#include "test_phonecommands.moc"

@@ -1,9 +1,12 @@
 #include "sync/CardMapping.h"
 
 #include "contacts/EntryFitting.h"
+#include "contacts/phone/HomeRegion.h"
+#include "contacts/phone/PhoneNumbers.h"
 #include "contacts/vcard/CardEntry.h"
 #include "contacts/vcard/VCardParser.h"
 #include "contacts/vcard/VCardWriter.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 
@@ -78,19 +81,31 @@ void setNames(SyncCard &card, const EntryRecord &record)
         card.insertBeforeEnd(SyncCard::property("FN", formattedName(record)));
 }
 
+// A TEL;VALUE=uri holds an RFC 3966 tel: URI, which has no blanks and no
+// national form: +49 30 1234567 is tel:+49301234567.
+QByteArray telUri(QByteArrayView cp1252Value)
+{
+    QString region = contacts::HomeRegion::fromEnvironment();
+    if (!contacts::HomeRegion::isKnown(region))
+        region.clear();
+    const QString uri = contacts::PhoneNumbers(region).telUri(cp1252::decode(cp1252Value));
+    return uri.isEmpty() ? "tel:" + escaped(cp1252Value) : uri.toUtf8();
+}
+
 // Sets, adds or removes the property one field came from.
-void setValue(SyncCard &card, int index, const QByteArray &newHead, const QByteArray &value, bool telephone)
+void setValue(SyncCard &card, int index, const QByteArray &newHead, QByteArrayView value, bool telephone)
 {
     if (index < 0) {
         if (!value.isEmpty())
-            card.insertBeforeEnd(SyncCard::property(newHead, value));
+            card.insertBeforeEnd(SyncCard::property(newHead, escaped(value)));
         return;
     }
     const SyncCardProperty &current = card.properties()[index];
     if (value.isEmpty())
         card.remove(index);
     else
-        card.replace(index, SyncCard::property(current.head, (telephone && isUri(current) ? "tel:" : "") + value));
+        card.replace(
+            index, SyncCard::property(current.head, telephone && isUri(current) ? telUri(value) : escaped(value)));
 }
 
 } // namespace
@@ -129,8 +144,7 @@ SyncCard cardWithEntry(const SyncCard &card, const EntryRecord &record)
         [&](const auto &a, const auto &b) { return current.source[slot(a.first)] > current.source[slot(b.first)]; });
     for (const auto &[field, head] : ordered) {
         if (differs(field))
-            setValue(
-                changed, current.source[slot(field)], head, escaped(record.bytes(field)), field != Field::Comments);
+            setValue(changed, current.source[slot(field)], head, record.bytes(field), field != Field::Comments);
     }
     if (differs(Field::Name) || differs(Field::Surname))
         setNames(changed, record);

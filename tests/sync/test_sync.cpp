@@ -140,6 +140,8 @@ private slots:
     void aSecondSyncFindsNothingToDo();
     void anEntryChangeTouchesOnlyThePropertiesItTook();
     void anEmptiedPhoneRemovesItsTelephone();
+    void aTelephoneUriIsOfRfc3966_data();
+    void aTelephoneUriIsOfRfc3966();
     void aCardChangeReachesItsEntry_data();
     void aCardChangeReachesItsEntry();
     void aChangeOnBothSidesLosesNeither();
@@ -255,6 +257,41 @@ void TestSync::anEmptiedPhoneRemovesItsTelephone()
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Nina Nyberg: PHONE2")}));
     QVERIFY(readCard(QStringLiteral("uri.vcf"))
                 .endsWith("EMAIL:nina@example.org\r\nTEL;TYPE=fax:+46-558\r\nEND:VCARD\r\n"));
+}
+
+void TestSync::aTelephoneUriIsOfRfc3966_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QByteArray>("uri");
+    QTest::newRow("blanks") << QByteArray("C") << "+49 170 7654321" << QByteArray("tel:+491707654321");
+    QTest::newRow("national, with a home region")
+        << QByteArray("de_DE.UTF-8") << "(030) 1234567" << QByteArray("tel:+49301234567");
+    QTest::newRow("an extension") << QByteArray("de_DE.UTF-8") << "030 1234567 x12"
+                                  << QByteArray("tel:+49301234567;ext=12");
+    QTest::newRow("national, no home region") << QByteArray("C") << "(0)30/123.45" << QByteArray("tel:0-30-123-45");
+}
+
+// Whatever the entry holds, the card's tel: URI is one a phone can dial, and
+// the entry keeps its own writing.
+void TestSync::aTelephoneUriIsOfRfc3966()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, phone);
+    QFETCH(QByteArray, uri);
+    writeCard(QStringLiteral("uri.vcf"),
+        "BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:tel:+46-555\nEND:VCARD");
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, phone);
+    qputenv("LC_TELEPHONE", locale);
+    const QStringList firstChanges = changes(runSync());
+    const QStringList secondChanges = changes(runSync());
+    qputenv("LC_TELEPHONE", "C");
+    QCOMPARE(firstChanges, QStringList({QStringLiteral("~ card Nina Nyberg: PHONE1")}));
+    QCOMPARE(readCard(QStringLiteral("uri.vcf")),
+        cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:" + uri + "\nEND:VCARD\n"));
+    QCOMPARE(secondChanges, QStringList());
+    QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), phone);
 }
 
 void TestSync::aCardChangeReachesItsEntry_data()

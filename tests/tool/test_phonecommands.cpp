@@ -44,14 +44,17 @@ private slots:
     void checkUsesEveryCore();
     void searchByPhone_data();
     void searchByPhone();
+    void importWritesNumbersInOneForm_data();
+    void importWritesNumbersInOneForm();
+    void importSaysWhatItLeaves();
 };
 
 void TestPhoneCommands::checkNamesNumbers_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("out");
-    const QString tooLong = QStringLiteral(
-        "phone.tkr: entry 0 (Anna Berg): PHONE2 \"+4930123456789012345\" is not a possible number\n");
+    const QString tooLong
+        = QStringLiteral("phone.tkr: entry 0 (Anna Berg): PHONE2 \"+4930123456789012345\" is not a possible number\n");
     QTest::newRow("home region") << QStringList{QStringLiteral("--region"), QStringLiteral("DE")}
                                  << checkLines(tooLong);
     QTest::newRow("strict") << QStringList{QStringLiteral("--region"), QStringLiteral("DE"), QStringLiteral("--strict")}
@@ -144,6 +147,70 @@ void TestPhoneCommands::searchByPhone()
             + options + QStringList{prefix});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), out);
+}
+
+void TestPhoneCommands::importWritesNumbersInOneForm_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("phone1");
+    QTest::addColumn<QString>("phone2");
+    QTest::addColumn<QString>("notes");
+    const QString input = QStringLiteral("(030) 1234567");
+    const QString notANumber = QStringLiteral(
+        "telkaro-tool: in.csv: entry 1 (Anna Berg): phone2 \"ask Bo\" not written as %1: it is no telephone number "
+        "the home region's dialling rules can read\n");
+    QTest::newRow("as-is") << "as-is" << input << "ask Bo" << QString();
+    QTest::newRow("international") << "international"
+                                   << "+49 30 1234567"
+                                   << "ask Bo" << notANumber.arg(QStringLiteral("international"));
+    QTest::newRow("national") << "national"
+                              << "030 1234567"
+                              << "ask Bo" << notANumber.arg(QStringLiteral("national"));
+    QTest::newRow("e164") << "e164"
+                          << "+49301234567"
+                          << "ask Bo" << notANumber.arg(QStringLiteral("e164"));
+}
+
+void TestPhoneCommands::importWritesNumbersInOneForm()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, phone1);
+    QFETCH(QString, phone2);
+    QFETCH(QString, notes);
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.csv"),
+        "name,surname,phone1,phone2,comments\r\nAnna,Berg,(030) 1234567,ask Bo,\r\n"
+        "Bo,Lund,+49 30 1234567 x123,030 1234567 x12,\r\n");
+    const ToolRun run = runToolHere({QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("csv"),
+        QStringLiteral("--phone-format"), form, QStringLiteral("--region"), QStringLiteral("DE"),
+        QStringLiteral("in.csv")});
+    QCOMPARE(run.exitCode, 0);
+    const QList<EntryRecord> records = readDirectoryFile(kFile);
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(0).text(Field::Phone1), phone1);
+    QCOMPARE(records.at(0).text(Field::Phone2), phone2);
+    QVERIFY2(QString::fromUtf8(run.err).startsWith(notes), run.err.constData());
+}
+
+// A number that would no longer fit, and an extension that E.164 has no room for, stay as they are.
+void TestPhoneCommands::importSaysWhatItLeaves()
+{
+    TempWorkDir dir;
+    dir.writeFile(QStringLiteral("in.csv"), "name,surname,phone1,phone2,comments\r\nBo,Lund,+49 30 1234567 x123,,\r\n");
+    const QStringList import = {QStringLiteral("import"), kFile, QStringLiteral("--format"), QStringLiteral("csv"),
+        QStringLiteral("--region"), QStringLiteral("DE"), QStringLiteral("--dry-run"), QStringLiteral("in.csv"),
+        QStringLiteral("--phone-format")};
+    const ToolRun international = runToolHere(import + QStringList{QStringLiteral("international")});
+    QCOMPARE(international.out.split('\n').first(), QByteArray("0\tBo\tLund\t+49 30 1234567 x123\t\t"));
+    QCOMPARE(international.err,
+        QByteArray("telkaro-tool: in.csv: entry 1 (Bo Lund): phone1 \"+49 30 1234567 x123\" not written as "
+                   "international: \"+49 30 1234567 ext. 123\" is longer than 20 characters\n"));
+    const ToolRun e164 = runToolHere(import + QStringList{QStringLiteral("e164")});
+    QCOMPARE(e164.err,
+        QByteArray("telkaro-tool: in.csv: entry 1 (Bo Lund): phone1 \"+49 30 1234567 x123\" not written as e164: "
+                   "E.164 has no room for its extension\n"));
+    QCOMPARE(runToolHere(import + QStringList{QStringLiteral("national")}).out.split('\n').first(),
+        QByteArray("0\tBo\tLund\t030 1234567 ext. 123\t\t"));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneCommands)

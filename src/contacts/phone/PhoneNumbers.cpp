@@ -102,14 +102,21 @@ bool PhoneNumbers::isPossible(const PlacedNumber &number) const { return util().
 
 bool PhoneNumbers::isValid(const PlacedNumber &number) const { return util().IsValidNumber(number.number()); }
 
-std::optional<QString> PhoneNumbers::formatted(const QString &text, PhoneFormat format) const
+std::optional<QString> PhoneNumbers::formatted(const QString &text, PhoneFormat format, QString *whyNot) const
 {
     if (format == PhoneFormat::AsIs)
         return text;
     const std::optional<PlacedNumber> placed = place(text);
-    // E.164 has no room for an extension, and dropping it would lose it.
-    if (!placed || !isPossible(*placed) || (format == PhoneFormat::E164 && placed->number().has_extension()))
+    const char *reason = nullptr;
+    if (!placed || !isPossible(*placed))
+        reason = "it is no telephone number the home region's dialling rules can read";
+    else if (format == PhoneFormat::E164 && placed->number().has_extension())
+        reason = "E.164 has no room for its extension"; // and dropping it would lose it
+    if (reason) {
+        if (whyNot)
+            *whyNot = QLatin1String(reason);
         return std::nullopt;
+    }
     std::string written;
     util().Format(placed->number(), libraryFormat(format), &written);
     return QString::fromStdString(written);

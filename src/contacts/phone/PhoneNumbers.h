@@ -58,9 +58,10 @@ public:
     // A number of a range its country has given out.
     bool isValid(const PlacedNumber &number) const;
 
-    // The number written in `format`; AsIs gives `text` unchanged. Nothing
-    // when the text cannot be placed.
-    std::optional<QString> formatted(const QString &text, PhoneFormat format) const;
+    // The number written in `format`; AsIs gives `text` unchanged. Nothing,
+    // and the reason in `whyNot` when given, for a text that is no possible
+    // number, or has an extension that E.164 has no room for.
+    std::optional<QString> formatted(const QString &text, PhoneFormat format, QString *whyNot = nullptr) const;
     // The national significant number's digits: no country code, no trunk
     // prefix, no extension.
     QByteArray significantNumber(const PlacedNumber &number) const;

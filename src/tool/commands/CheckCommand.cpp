@@ -3,7 +3,7 @@
 #include "contacts/phone/PhoneCheck.h"
 #include "core/FileCheck.h"
 #include "platform/IoStatus.h"
-#include "tool/commands/RegionOption.h"
+#include "tool/commands/PhoneOptions.h"
 
 namespace telkaro::tool {
 namespace {

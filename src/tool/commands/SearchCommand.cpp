@@ -2,8 +2,8 @@
 
 #include "contacts/FoldedPrefixRule.h"
 #include "contacts/phone/PhonePrefixRule.h"
+#include "tool/commands/PhoneOptions.h"
 #include "tool/commands/RecordScan.h"
-#include "tool/commands/RegionOption.h"
 
 namespace telkaro::tool {
 namespace {

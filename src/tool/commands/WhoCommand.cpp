@@ -3,8 +3,8 @@
 #include "contacts/phone/SamePhoneRule.h"
 #include "tool/commands/ExportedEntries.h"
 #include "tool/commands/FormatOption.h"
+#include "tool/commands/PhoneOptions.h"
 #include "tool/commands/RecordScan.h"
-#include "tool/commands/RegionOption.h"
 
 namespace telkaro::tool {
 namespace {

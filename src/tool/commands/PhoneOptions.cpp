@@ -1,6 +1,7 @@
-#include "tool/commands/RegionOption.h"
+#include "tool/commands/PhoneOptions.h"
 
 #include "contacts/phone/HomeRegion.h"
+#include "contacts/phone/PhoneRewriting.h"
 #include "tool/Failure.h"
 
 namespace telkaro::tool {
@@ -26,6 +27,21 @@ QString homeRegion(const Invocation &invocation, const QString &command)
             command);
     }
     return region.toUpper();
+}
+
+ToolOption phoneFormatOption()
+{
+    return {QStringLiteral("phone-format"), {}, contacts::PhoneRewriting::formatNames(), QStringLiteral("FORM"),
+        QStringLiteral("how PHONE1 and PHONE2 are written: as-is (the default: as the input has them),\n"
+                       "      international (+49 30 1234567), national (030 1234567) or e164 (+49301234567);\n"
+                       "      a number the home region's rules cannot read, or that would not fit, stays\n"
+                       "      as it is, with a note")};
+}
+
+contacts::PhoneFormat phoneFormat(const Invocation &invocation)
+{
+    return contacts::PhoneRewriting::formatNamed(
+        invocation.option(QStringLiteral("phone-format"), QStringLiteral("as-is")));
 }
 
 } // namespace telkaro::tool

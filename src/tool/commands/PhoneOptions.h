@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/phone/PhoneNumbers.h"
 #include "tool/CommandLine.h"
 
 namespace telkaro::tool {
@@ -12,5 +13,9 @@ ToolOption regionOption();
 // (LC_TELEPHONE, LC_ALL, LANG), else none (empty). A --region the rules do
 // not know is wrong usage of `command`.
 QString homeRegion(const Invocation &invocation, const QString &command);
+
+// --phone-format as-is|international|national|e164, as import and sync take it.
+ToolOption phoneFormatOption();
+contacts::PhoneFormat phoneFormat(const Invocation &invocation);
 
 } // namespace telkaro::tool

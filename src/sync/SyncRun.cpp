@@ -107,7 +107,7 @@ SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool
     return state;
 }
 
-void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncReport &report)
+void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, const PhoneRules &phones, SyncReport &report)
 {
     const VdirFolder folder(vdir);
     if (!dryRun)
@@ -126,7 +126,8 @@ void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncR
         records = readRecords(current);
     const SyncState state = loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists);
     SyncPlan plan = planSync(
-        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        phones);
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.lines = plan.lines;
     report.notes = plan.notes;
@@ -141,11 +142,11 @@ void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncR
 
 } // namespace
 
-SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun)
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun, const PhoneRules &phones)
 {
     SyncReport report;
     try {
-        keepInStep(fileName, vdir, dryRun, report);
+        keepInStep(fileName, vdir, dryRun, phones, report);
     } catch (const io::IoError &error) {
         report.stoppedAt = fileName;
         report.stopReason = io::errorText(error.code());

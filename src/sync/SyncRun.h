@@ -24,6 +24,7 @@ struct SyncReport
 // `dryRun`, only tells what would change. A sync that stops leaves both
 // sides as the next one recognises them: cards first, then the directory
 // file, then the state.
-SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun);
+// `phones`: how the numbers of the cards are read and written.
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun, const PhoneRules &phones = {});
 
 } // namespace telkaro::sync

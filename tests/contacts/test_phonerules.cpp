@@ -76,6 +76,15 @@ void TestPhoneRules::matches_data()
     QTest::newRow("ext. 12 asked") << "DE"
                                    << "+49 30 1234567"
                                    << "030 1234567 ext. 12" << true;
+    QTest::newRow("extension after a comma") << "DE"
+                                             << "030 1234567,12"
+                                             << "+49 30 1234567" << true;
+    QTest::newRow("extension before a #") << "DE"
+                                          << "030 1234567 12#"
+                                          << "+49 30 1234567" << true;
+    QTest::newRow("digits after a blank are the number's") << "DE"
+                                                           << "030 1234567 12"
+                                                           << "+49 30 1234567" << false;
     QTest::newRow("other extension") << "DE"
                                      << "030 1234567 x13"
                                      << "030 1234567 ext. 12" << false;

@@ -142,6 +142,7 @@ private slots:
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
+    void anEntryTakesNumbersInOneForm();
     void aCardChangeReachesItsEntry_data();
     void aCardChangeReachesItsEntry();
     void aChangeOnBothSidesLosesNeither();
@@ -292,6 +293,27 @@ void TestSync::aTelephoneUriIsOfRfc3966()
         cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:" + uri + "\nEND:VCARD\n"));
     QCOMPARE(secondChanges, QStringList());
     QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), phone);
+}
+
+// The card keeps its own writing: the entry's number is the card's in another form.
+void TestSync::anEntryTakesNumbersInOneForm()
+{
+    const QByteArray card = "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina\nTEL;TYPE=cell:+49 30 1234567\n"
+                            "TEL;TYPE=fax:ask Nina\nEND:VCARD";
+    writeCard(QStringLiteral("form.vcf"), card);
+    const QStringList national = {
+        QStringLiteral("--phone-format"), QStringLiteral("national"), QStringLiteral("--region"), QStringLiteral("DE")};
+    const SyncRun first = runSync(national);
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(first.err,
+        QStringList({QStringLiteral("telkaro-tool: ") + kVdir
+            + QStringLiteral("/form.vcf: phone2 \"ask Nina\" not written as national: it is no telephone number "
+                             "the home region's dialling rules can read")}));
+    const EntryRecord entry = readDirectoryFile(kFile).at(0);
+    QCOMPARE(entry.text(Field::Phone1), QStringLiteral("030 1234567"));
+    QCOMPARE(entry.text(Field::Phone2), QStringLiteral("ask Nina"));
+    QCOMPARE(changes(runSync(national)), QStringList());
+    QCOMPARE(readCard(QStringLiteral("form.vcf")), cardText(card));
 }
 
 void TestSync::aCardChangeReachesItsEntry_data()

@@ -18,6 +18,7 @@ SamePhoneRule::SamePhoneRule(const QString &number, const QString &region)
     // digits, whatever it is written with.
     const QByteArray significant = m_numbers.significantNumber(*m_asked);
     const QByteArray tail = significant.right(kTailDigits);
+    m_tailDigits = tail;
     for (const char digit : tail) {
         m_tail = (m_tail << 4) | quint32(digit - '0');
         m_tailMask = (m_tailMask << 4) | 0xFu;

@@ -1,6 +1,7 @@
 #include "tool/commands/Commands.h"
 
 #include "sync/SyncRun.h"
+#include "tool/commands/PhoneOptions.h"
 
 namespace telkaro::tool {
 namespace {
@@ -25,7 +26,8 @@ int runSync(const Invocation &invocation, Streams &streams)
     const QString &fileName = invocation.arguments.at(0);
     const QString &vdir = invocation.arguments.at(1);
     const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
-    const sync::SyncReport report = sync::syncWithVdir(fileName, vdir, dryRun);
+    const sync::PhoneRules phones{phoneFormat(invocation), homeRegion(invocation, QStringLiteral("sync"))};
+    const sync::SyncReport report = sync::syncWithVdir(fileName, vdir, dryRun, phones);
     for (const QString &line : report.lines)
         streams.say(line);
     for (const QString &note : report.notes)
@@ -40,7 +42,7 @@ int runSync(const Invocation &invocation, Streams &streams)
 
 ToolCommand syncCommand()
 {
-    return {QStringLiteral("sync"), QStringLiteral("FILE VDIR [--dry-run]"),
+    return {QStringLiteral("sync"), QStringLiteral("FILE VDIR [--dry-run] [--phone-format FORM] [--region CC]"),
         {QStringLiteral("FILE"), QStringLiteral("VDIR")},
         QStringLiteral("Keeps FILE in step with VDIR, a folder of vCards (one contact a file)."),
         QStringLiteral(
@@ -51,8 +53,12 @@ ToolCommand syncCommand()
             "dropped by the compaction) sends its card to VDIR/.telkaro/trash; a card deleted blanks its\n"
             "entry, after a copy went to the trash. Lines: '+' added, '~' changed, '-' deleted,\n"
             "'!' conflict or a card that cannot be read. FILE is replaced in one rename under its lock;\n"
-            "cards are written beside and renamed; the state lives in VDIR/.telkaro."),
-        {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")}}, runSync,
+            "cards are written beside and renamed; the state lives in VDIR/.telkaro.\n"
+            "--phone-format writes the numbers an entry takes from a card in one form; a TEL;VALUE=uri\n"
+            "is always written as an RFC 3966 tel: URI (tel:+49301234567), whatever the form."),
+        {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")},
+            phoneFormatOption(), regionOption()},
+        runSync,
         {{QStringLiteral("sync anna.tkr ~/.contacts/anna --dry-run"),
              QStringLiteral("what the next sync would change, on either side")},
             {QStringLiteral("sync anna.tkr ~/.contacts/anna"),

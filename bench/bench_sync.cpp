@@ -2,8 +2,10 @@
 #include "BenchFiles.h"
 #include "Generator.h"
 
+#include "core/DirectoryFile.h"
 #include "core/EntryRecord.h"
 #include "core/EntryWriter.h"
+#include "tool/CommandLine.h"
 #include "tool/ToolCommands.h"
 
 #include <QBuffer>
@@ -45,6 +47,18 @@ InStep inStep(const QString &name)
     return pair;
 }
 
+// The record as DONE's search would have read it before the change.
+RecordOnFile recordAt(const QString &fileName, qint64 number)
+{
+    DirectoryFile file(fileName);
+    file.openExisting();
+    file.seek(number);
+    RecordOnFile read{number, {}};
+    file.read(read.bytes);
+    file.close();
+    return read;
+}
+
 void reportFailure(benchmark::State &state, int code)
 {
     if (code != 0)
@@ -72,7 +86,7 @@ void syncOneChangeEachSide(benchmark::State &state)
         entry.setText(Field::Name, QStringLiteral("DORA"));
         entry.setText(Field::Surname, QStringLiteral("DONE"));
         entry.setText(Field::Phone1, QString::number(round));
-        writeEntry(pair.file, entry, (round * 7919) % kEntries);
+        writeEntry(pair.file, entry, recordAt(pair.file, (round * 7919) % kEntries));
         QFile card(pair.vdir + QLatin1Char('/') + cards.at((round * 104729) % cards.size()));
         card.open(QIODevice::ReadOnly);
         QByteArray bytes = card.readAll();

@@ -11,7 +11,6 @@
 
 namespace telkaro::sync {
 
-using contacts::appendFoldedLine;
 using contacts::appendVCardText;
 using contacts::CardEntry;
 using contacts::entryFromCard;
@@ -20,6 +19,7 @@ using contacts::fitIntoRecord;
 using contacts::formattedNameOf;
 using contacts::parseVCards;
 using contacts::VCard;
+using contacts::vCardHeadOf;
 using contacts::VCardParse;
 using contacts::VCardWriter;
 
@@ -136,8 +136,8 @@ SyncCard cardWithEntry(const SyncCard &card, const EntryRecord &record, const Ph
     SyncCard changed = card;
     // From the last property to the first, so that a removal leaves the
     // other indices as they were.
-    std::array<std::pair<Field, const char *>, 3> ordered
-        = {{{Field::Phone1, "TEL;TYPE=voice"}, {Field::Phone2, "TEL;TYPE=fax"}, {Field::Comments, "NOTE"}}};
+    std::array<std::pair<Field, const char *>, 3> ordered = {{{Field::Phone1, vCardHeadOf(Field::Phone1)},
+        {Field::Phone2, vCardHeadOf(Field::Phone2)}, {Field::Comments, vCardHeadOf(Field::Comments)}}};
     std::sort(ordered.begin(), ordered.end(),
         [&](const auto &a, const auto &b) { return current.source[slot(a.first)] > current.source[slot(b.first)]; });
     for (const auto &[field, head] : ordered) {
@@ -153,12 +153,7 @@ SyncCard cardWithEntry(const SyncCard &card, const EntryRecord &record, const Ph
 QByteArray newCardBytes(const EntryRecord &record, const QString &uid)
 {
     QByteArray card;
-    VCardWriter::appendCard(card, record);
-    QByteArray line("UID:");
-    line += uid.toUtf8();
-    QByteArray folded;
-    appendFoldedLine(folded, line);
-    card.insert(card.size() - qsizetype(sizeof("END:VCARD\r\n") - 1), folded);
+    VCardWriter::appendCard(card, record, uid.toUtf8());
     return card;
 }
 

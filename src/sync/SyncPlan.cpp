@@ -96,7 +96,13 @@ private:
         return m_plan.state.pairs.size() - 1;
     }
 
-    void say(QChar mark, const QString &what) { m_plan.lines.append(QString(mark) + QLatin1Char(' ') + what); }
+    void say(QChar mark, const QString &what, LineStep step = {})
+    {
+        m_plan.lines.push_back({QString(mark) + QLatin1Char(' ') + what, step});
+    }
+    LineStep afterCardWrite() const { return {LineStep::CardWrite, m_plan.cardWrites.size() - 1}; }
+    LineStep afterTrashMove() const { return {LineStep::TrashMove, std::size_t(m_plan.trashMoves.size() - 1)}; }
+    static LineStep afterFileReplace() { return {LineStep::FileReplace, 0}; }
 
     void conflict(const QString &what)
     {
@@ -165,7 +171,7 @@ private:
         }
         m_plan.trashCopies.emplace_back(pair.card, pair.cardBytes);
         blankRecord(now);
-        say(u'-', QStringLiteral("entry ") + shownName(entry));
+        say(u'-', QStringLiteral("entry ") + shownName(entry), afterFileReplace());
     }
 
     void settle(const SyncPair &pair, qint64 now, const CardInput *input)
@@ -212,7 +218,7 @@ private:
     {
         m_plan.trashMoves.append(pair.card);
         ++m_plan.counts.cardsTrashed;
-        say(u'-', QStringLiteral("card ") + shownName(pair.entry));
+        say(u'-', QStringLiteral("card ") + shownName(pair.entry), afterTrashMove());
     }
 
     // The card's values are those of the last sync (its other properties may
@@ -227,7 +233,8 @@ private:
         const QByteArray bytes = cardWithEntry(card, entry, m_phones).bytes();
         writeCard(pair.card, bytes, keep(pair.card, now, entry, bytes, found.stamp));
         ++m_plan.counts.cardsChanged;
-        say(u'~', QStringLiteral("card %1: %2").arg(shownName(entry), changedFields(pair.entry, entry)));
+        say(u'~', QStringLiteral("card %1: %2").arg(shownName(entry), changedFields(pair.entry, entry)),
+            afterCardWrite());
     }
 
     void carryCardToEntry(const QString &name, qint64 now, const EntryRecord &entry, const LooseCard &card)
@@ -236,14 +243,16 @@ private:
         if (values.isNameless()) {
             // A card that lost its name can be no entry: the entry goes, the card stays.
             blankRecord(now);
-            say(u'-', QStringLiteral("entry %1 (its card %2 has no name now)").arg(shownName(entry), name));
+            say(u'-', QStringLiteral("entry %1 (its card %2 has no name now)").arg(shownName(entry), name),
+                afterFileReplace());
             keep(name, -1, values, card.bytes, card.stamp);
             return;
         }
         if (!(entry == values)) {
             setRecord(now, values);
             ++m_plan.counts.entriesChanged;
-            say(u'~', QStringLiteral("entry %1: %2").arg(shownName(values), changedFields(entry, values)));
+            say(u'~', QStringLiteral("entry %1: %2").arg(shownName(values), changedFields(entry, values)),
+                afterFileReplace());
             addNotes(name, card.entry.notes);
         }
         keep(name, now, values, card.bytes, card.stamp);
@@ -314,7 +323,7 @@ private:
         const QByteArray bytes = newCardBytes(m_plan.records[recordNumber], uid);
         writeCard(name, bytes, keep(name, recordNumber, values, bytes, {}));
         ++m_plan.counts.cardsAdded;
-        say(u'+', QStringLiteral("card ") + shownName(values));
+        say(u'+', QStringLiteral("card ") + shownName(values), afterCardWrite());
     }
 
     void addEntry(const LooseCard &card)
@@ -325,7 +334,7 @@ private:
         m_plan.fileChanged = true;
         keep(card.name, recordNumber, values, card.bytes, card.stamp);
         ++m_plan.counts.entriesAdded;
-        say(u'+', QStringLiteral("entry ") + shownName(values));
+        say(u'+', QStringLiteral("entry ") + shownName(values), afterFileReplace());
         addNotes(card.name, card.entry.notes);
     }
 

@@ -48,13 +48,13 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &state)
+std::vector<CardInput> gatherCards(const VdirFolder &folder, const std::vector<CardFile> &files, const SyncState &state)
 {
     QHash<QString, CardStamp> known;
     for (const SyncPair &pair : state.pairs)
         known.insert(pair.card, pair.stamp);
     std::vector<CardInput> cards;
-    for (const CardFile &file : folder.cards()) {
+    for (const CardFile &file : files) {
         CardInput card{file, false, {}};
         const auto found = known.constFind(file.name);
         card.unchanged = found != known.constEnd() && *found == file.stamp;
@@ -65,26 +65,87 @@ std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &st
     return cards;
 }
 
-// Cards first, then the directory file, then the state: a sync stopped at
-// any point leaves changes that the next one recognises as done (a card and
-// an entry with equal values are one contact), so nothing is made twice.
-void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
+// The card asked back from the trash, as it will be in the vdir.
+CardInput trashedCard(const VdirFolder &folder, const QString &name)
+{
+    const QString trashed = folder.trashFolder() + QLatin1Char('/') + name;
+    if (name.contains(QLatin1Char('/')) || !name.endsWith(QLatin1String(".vcf")))
+        throw SyncStopped{trashed, io::errorText(io::code::InvalidFilename)};
+    const QString inVdir = folder.path() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(inVdir))
+        throw SyncStopped{inVdir, QStringLiteral("a card of this name is in the vdir; nothing was changed")};
+    CardInput card;
+    check(folder.readTrashed(name, card.file, card.bytes), trashed);
+    return card;
+}
+
+// How far a sync got with its plan: a line is told once its step is done.
+struct Progress
+{
+    bool restored = false;
+    std::size_t cardsWritten = 0;
+    std::size_t trashMoves = 0;
+    bool fileReplaced = false;
+
+    bool done(const LineStep &step) const
+    {
+        switch (step.kind) {
+        case LineStep::CardWrite:
+            return step.index < cardsWritten;
+        case LineStep::TrashMove:
+            return step.index < trashMoves;
+        case LineStep::FileReplace:
+            return fileReplaced;
+        case LineStep::Finding:
+            break;
+        }
+        return true;
+    }
+};
+
+// The restore first, then cards, then the directory file, then the state: a
+// sync stopped at any point leaves changes that the next one recognises as
+// done (a card and an entry with equal values are one contact), so nothing
+// is made twice.
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QString &restore, Progress &progress)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
+    if (!restore.isEmpty()) {
+        check(folder.restoreFromTrash(restore), folder.trashFolder() + QLatin1Char('/') + restore);
+        progress.restored = true;
+    }
     std::vector<std::pair<QString, QByteArray>> cards;
     for (const CardWrite &write : plan.cardWrites)
         cards.emplace_back(write.name, write.bytes);
     std::vector<CardStamp> stamps;
-    check(folder.write(cards, stamps), folder.path());
+    const int written = folder.write(cards, stamps);
+    progress.cardsWritten = stamps.size();
     for (std::size_t i = 0; i < stamps.size(); ++i)
         plan.state.pairs[plan.cardWrites[i].pair].stamp = stamps[i];
+    check(written, folder.path());
     for (const auto &[name, bytes] : plan.trashCopies)
         check(folder.copyToTrash(name, bytes), folder.trashFolder());
-    for (const QString &name : plan.trashMoves)
+    for (const QString &name : plan.trashMoves) {
         check(folder.moveToTrash(name), vdir + name);
-    if (plan.fileChanged)
+        ++progress.trashMoves;
+    }
+    if (plan.fileChanged) {
         replaceDirectoryFile(current, plan.records);
+        progress.fileReplaced = true;
+    }
     check(plan.state.save(stateFile(folder)), stateFile(folder));
+}
+
+QStringList told(const SyncPlan &plan, const Progress &progress, const QString &restore)
+{
+    QStringList lines;
+    if (!restore.isEmpty() && progress.restored)
+        lines.append(QStringLiteral("+ card %1 back from the trash").arg(restore));
+    for (const PlanLine &line : plan.lines) {
+        if (progress.done(line.step))
+            lines.append(line.text);
+    }
+    return lines;
 }
 
 SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists)
@@ -107,15 +168,17 @@ SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool
     return state;
 }
 
-void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, const PhoneRules &phones, SyncReport &report)
+void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions &options, SyncReport &report)
 {
+    const bool dryRun = options.dryRun;
     const VdirFolder folder(vdir);
     if (!dryRun)
         check(folder.prepare(), vdir);
     std::optional<VdirFolder::Lock> lock;
     if (!dryRun || QFileInfo(folder.stateFolder()).isDir()) {
         lock.emplace(folder);
-        check(lock->code(), folder.stateFolder(), QStringLiteral(" (another sync is running)"));
+        check(lock->code(), folder.stateFolder(),
+            lock->heldByAnother() ? QStringLiteral(" (another sync is running)") : QString());
     }
     if (!dryRun)
         folder.removeLeftovers();
@@ -125,28 +188,43 @@ void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, const
     if (fileExists)
         records = readRecords(current);
     const SyncState state = loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists);
+    const CardListing listing = folder.cards();
+    for (const PassedOverFile &file : listing.passedOver)
+        report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
+    std::vector<CardInput> cards = gatherCards(folder, listing.cards, state);
+    if (!options.restore.isEmpty())
+        cards.push_back(trashedCard(folder, options.restore));
     SyncPlan plan = planSync(
-        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
-        phones);
+        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }, options.phones);
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
-    report.lines = plan.lines;
     report.notes = plan.notes;
+    report.counts = plan.counts;
+    Progress progress;
     const bool stateChanged = plan.state.serialized() != state.serialized();
-    if (!dryRun && (plan.changesAnything() || stateChanged || !fileExists)) {
+    if (dryRun) {
+        progress = {true, plan.cardWrites.size(), std::size_t(plan.trashMoves.size()), true};
+    } else if (plan.changesAnything() || stateChanged || !fileExists || !options.restore.isEmpty()) {
         if (!fileExists)
             plan.fileChanged = true;
-        apply(plan, folder, current);
+        try {
+            apply(plan, folder, current, options.restore, progress);
+        } catch (...) {
+            report.lines += told(plan, progress, options.restore);
+            throw;
+        }
     }
-    report.counts = plan.counts;
+    report.lines += told(plan, progress, options.restore);
+    if (!dryRun)
+        folder.emptyTrashOlderThan(kTrashDays);
 }
 
 } // namespace
 
-SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun, const PhoneRules &phones)
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, const SyncOptions &options)
 {
     SyncReport report;
     try {
-        keepInStep(fileName, vdir, dryRun, phones, report);
+        keepInStep(fileName, vdir, options, report);
     } catch (const io::IoError &error) {
         report.stoppedAt = fileName;
         report.stopReason = io::errorText(error.code());

@@ -20,11 +20,19 @@ struct SyncReport
     bool stopped() const { return !stopReason.isEmpty(); }
 };
 
-// Keeps the directory file `fileName` in step with the vdir `vdir`; with
-// `dryRun`, only tells what would change. A sync that stops leaves both
-// sides as the next one recognises them: cards first, then the directory
-// file, then the state.
-// `phones`: how the numbers of the cards are read and written.
-SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun, const PhoneRules &phones = {});
+struct SyncOptions
+{
+    bool dryRun = false; // only tell what would change
+    QString restore; // a card of the trash to put back first, by its file name there
+    PhoneRules phones; // how the numbers of the cards are read and written
+};
+
+// How long a trashed card is kept.
+constexpr int kTrashDays = 30;
+
+// Keeps the directory file `fileName` in step with the vdir `vdir`. A sync
+// that stops leaves both sides as the next one recognises them (cards first,
+// then the directory file, then the state) and tells only what it did.
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, const SyncOptions &options);
 
 } // namespace telkaro::sync

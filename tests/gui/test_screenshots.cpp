@@ -1,5 +1,5 @@
 // The screenshot tool runs through every window headless and leaves one
-// picture of each view, so the README's pictures can always be made again.
+// picture of each view, so the documentation's pictures can always be made again.
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -12,6 +12,7 @@ namespace {
 const QStringList kPictures = {
     QStringLiteral("main-search.png"),
     QStringLiteral("results.png"),
+    QStringLiteral("row-menu.png"),
     QStringLiteral("extra-text-viewer.png"),
     QStringLiteral("entry-editor.png"),
     QStringLiteral("extra-text-editor.png"),

@@ -136,8 +136,8 @@ void TestSyncKill::changeBothSides(Model &model, int round)
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray card = file.readAll();
         file.close();
-        const qsizetype tel = card.indexOf("TEL;TYPE=voice:");
-        card.replace(tel, card.indexOf("\r\n", tel) - tel, "TEL;TYPE=voice:c" + QByteArray::number(round));
+        const qsizetype tel = card.indexOf("TEL;TYPE=home,voice:");
+        card.replace(tel, card.indexOf("\r\n", tel) - tel, "TEL;TYPE=home,voice:c" + QByteArray::number(round));
         replaceCard(path, card);
         model.addEntry(changed, QStringLiteral("c%1").arg(round));
 
@@ -147,7 +147,7 @@ void TestSyncKill::changeBothSides(Model &model, int round)
         const QString added = QStringLiteral("C%1x%2").arg(round).arg(k);
         replaceCard(QStringLiteral("%1/%2.vcf").arg(kVdir, added),
             cardText("BEGIN:VCARD\nVERSION:3.0\nN:Kill;" + added.toUtf8() + ";;;\nFN:" + added.toUtf8()
-                + " Kill\nTEL;TYPE=voice:2\nEMAIL:" + added.toUtf8() + "@example.org\nEND:VCARD\n"));
+                + " Kill\nTEL;TYPE=home,voice:2\nEMAIL:" + added.toUtf8() + "@example.org\nEND:VCARD\n"));
         model.addEntry(added, QStringLiteral("2"));
     }
 }

@@ -25,16 +25,18 @@ int runSync(const Invocation &invocation, Streams &streams)
 {
     const QString &fileName = invocation.arguments.at(0);
     const QString &vdir = invocation.arguments.at(1);
-    const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
-    const sync::PhoneRules phones{phoneFormat(invocation), homeRegion(invocation, QStringLiteral("sync"))};
-    const sync::SyncReport report = sync::syncWithVdir(fileName, vdir, dryRun, phones);
+    sync::SyncOptions options;
+    options.dryRun = invocation.options.contains(QStringLiteral("dry-run"));
+    options.restore = invocation.option(QStringLiteral("restore"));
+    options.phones = {phoneFormat(invocation), homeRegion(invocation, QStringLiteral("sync"))};
+    const sync::SyncReport report = sync::syncWithVdir(fileName, vdir, options);
     for (const QString &line : report.lines)
         streams.say(line);
     for (const QString &note : report.notes)
         streams.tell(vdir + QLatin1Char('/') + note);
     if (report.stopped())
         throw Failure(report.stoppedAt, report.stopReason);
-    streams.say(summary(fileName, report.counts, dryRun));
+    streams.say(summary(fileName, report.counts, options.dryRun));
     return Done;
 }
 
@@ -42,7 +44,8 @@ int runSync(const Invocation &invocation, Streams &streams)
 
 ToolCommand syncCommand()
 {
-    return {QStringLiteral("sync"), QStringLiteral("FILE VDIR [--dry-run] [--phone-format FORM] [--region CC]"),
+    return {QStringLiteral("sync"),
+        QStringLiteral("FILE VDIR [--dry-run] [--restore NAME] [--phone-format FORM] [--region CC]"),
         {QStringLiteral("FILE"), QStringLiteral("VDIR")},
         QStringLiteral("Keeps FILE in step with VDIR, a folder of vCards (one contact a file)."),
         QStringLiteral(
@@ -51,18 +54,26 @@ ToolCommand syncCommand()
             "both (the card's values become a second entry). A card keeps every property an entry cannot\n"
             "hold: only N, FN, the TELs the entry took and NOTE change. An entry deleted (blanked, or\n"
             "dropped by the compaction) sends its card to VDIR/.telkaro/trash; a card deleted blanks its\n"
-            "entry, after a copy went to the trash. Lines: '+' added, '~' changed, '-' deleted,\n"
-            "'!' conflict or a card that cannot be read. FILE is replaced in one rename under its lock;\n"
-            "cards are written beside and renamed; the state lives in VDIR/.telkaro.\n"
+            "entry, after a copy went to the trash. The trash keeps a card for %1 days; --restore puts\n"
+            "it back whole (every property kept) and makes its entry again. Lines: '+' added,\n"
+            "'~' changed, '-' deleted, each once it is done; '!' a conflict, or a card that is not\n"
+            "synced (unreadable, no file, or a name that is no UTF-8 or holds a control character).\n"
+            "FILE is replaced in one rename under its lock; cards are written beside and renamed; the\n"
+            "state lives in VDIR/.telkaro. A sync that stops tells what it did, then why.\n"
             "--phone-format writes the numbers an entry takes from a card in one form; a TEL;VALUE=uri\n"
-            "is always written as an RFC 3966 tel: URI (tel:+49301234567), whatever the form."),
+            "is always written as an RFC 3966 tel: URI (tel:+49301234567), whatever the form.")
+            .arg(sync::kTrashDays),
         {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")},
+            {QStringLiteral("restore"), {}, {}, QStringLiteral("NAME"),
+                QStringLiteral("first put the card NAME of VDIR/.telkaro/trash back into VDIR")},
             phoneFormatOption(), regionOption()},
         runSync,
         {{QStringLiteral("sync anna.tkr ~/.contacts/anna --dry-run"),
              QStringLiteral("what the next sync would change, on either side")},
             {QStringLiteral("sync anna.tkr ~/.contacts/anna"),
-                QStringLiteral("anna.tkr and the cards that vdirsyncer keeps in step with a CardDAV server")}}};
+                QStringLiteral("anna.tkr and the cards that vdirsyncer keeps in step with a CardDAV server")},
+            {QStringLiteral("sync anna.tkr ~/.contacts/anna --restore 1f0c9a2e.vcf"),
+                QStringLiteral("a deleted contact back on both sides, its card with every property")}}};
 }
 
 } // namespace telkaro::tool

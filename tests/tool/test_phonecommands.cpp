@@ -25,11 +25,12 @@ QList<EntryRecord> phoneBook()
     };
 }
 
+// The notes on numbers come as they are found, before the summary.
 QString checkLines(const QString &notes)
 {
-    return QStringLiteral("phone.tkr: 5 records\n"
-                          "phone.tkr: 1 nameless record (deleted entries), 0 of them blank\n")
-        + notes;
+    return notes
+        + QStringLiteral("phone.tkr: 5 records\n"
+                         "phone.tkr: 1 nameless record (deleted entries), 0 of them blank\n");
 }
 
 } // namespace
@@ -110,7 +111,7 @@ void TestPhoneCommands::checkUsesEveryCore()
     const ToolRun run = runToolHere({QStringLiteral("check"), kFile, QStringLiteral("--region"), QStringLiteral("DE")});
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
-    QCOMPARE(lines.mid(2).join(QLatin1Char('\n')), expected);
+    QCOMPARE(lines.mid(0, lines.size() - 3).join(QLatin1Char('\n')) + QLatin1Char('\n'), expected);
 }
 
 void TestPhoneCommands::searchByPhone_data()

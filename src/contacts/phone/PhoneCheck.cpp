@@ -4,7 +4,6 @@
 
 #include <QThread>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace telkaro::contacts {
@@ -24,9 +23,10 @@ QString shownName(const char *raw)
 
 } // namespace
 
-PhoneCheck::PhoneCheck(const QString &region, bool strict)
+PhoneCheck::PhoneCheck(const QString &region, bool strict, std::function<void(const QStringList &)> tell)
     : m_numbers(region)
     , m_strict(strict)
+    , m_tell(std::move(tell))
 {}
 
 void PhoneCheck::add(qint64 first, const char *records, qint64 count)
@@ -38,11 +38,7 @@ void PhoneCheck::add(qint64 first, const char *records, qint64 count)
         checkBatch();
 }
 
-QStringList PhoneCheck::finish()
-{
-    checkBatch();
-    return std::exchange(m_findings, {});
-}
+void PhoneCheck::finish() { checkBatch(); }
 
 void PhoneCheck::checkBatch()
 {
@@ -61,9 +57,9 @@ void PhoneCheck::checkBatch()
     checkShare(0);
     for (std::thread &worker : workers)
         worker.join();
-    for (const QStringList &part : found)
-        m_findings += part;
     m_batch.clear();
+    for (const QStringList &part : found)
+        m_tell(part);
 }
 
 void PhoneCheck::checkPart(qint64 first, const char *records, qint64 count, QStringList &found) const

@@ -4,6 +4,7 @@
 #include "core/EntryRecord.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace telkaro::contacts {
 
@@ -15,16 +16,17 @@ namespace telkaro::contacts {
 class PhoneCheck
 {
 public:
-    PhoneCheck(const QString &region, bool strict);
+    // `tell` is handed each batch's lines, in file order, as soon as they are found:
+    // entry 12 (Anna Berg): PHONE2 "+49 30 123456789012345" is not a possible number
+    PhoneCheck(const QString &region, bool strict, std::function<void(const QStringList &)> tell);
 
     // Takes a run of `count` records as the file holds them, record `first`
     // and the ones after it; the runs follow each other in file order. They
     // are checked in batches on all cores: each number costs the library
     // some microseconds.
     void add(qint64 first, const char *records, qint64 count);
-    // Checks what is left and gives one line per number found, in file order:
-    // entry 12 (Anna Berg): PHONE2 "+49 30 123456789012345" is not a possible number
-    QStringList finish();
+    // Checks what is left.
+    void finish();
 
 private:
     void checkBatch();
@@ -35,7 +37,7 @@ private:
     bool m_strict;
     QByteArray m_batch;
     qint64 m_batchFirst = 0;
-    QStringList m_findings;
+    std::function<void(const QStringList &)> m_tell;
 };
 
 } // namespace telkaro::contacts

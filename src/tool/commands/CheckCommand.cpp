@@ -11,8 +11,13 @@ namespace {
 int runCheck(const Invocation &invocation, Streams &streams)
 {
     const QString &fileName = invocation.arguments.at(0);
-    contacts::PhoneCheck phones(
-        homeRegion(invocation, QStringLiteral("check")), invocation.options.contains(QStringLiteral("strict")));
+    // The numbers are notes: they neither damage the file nor change the exit
+    // code. They are told as they are found, so that they never wait in memory.
+    contacts::PhoneCheck phones(homeRegion(invocation, QStringLiteral("check")),
+        invocation.options.contains(QStringLiteral("strict")), [&](const QStringList &lines) {
+            for (const QString &line : lines)
+                streams.say(fileName + QStringLiteral(": ") + line);
+        });
     CheckReport report;
     try {
         report = checkDirectoryFile(fileName,
@@ -20,8 +25,8 @@ int runCheck(const Invocation &invocation, Streams &streams)
     } catch (const io::IoError &error) {
         throw ioFailure(fileName, error);
     }
-    // The numbers are notes: they neither damage the file nor change the exit code.
-    for (const QString &line : report.describe() + phones.finish())
+    phones.finish();
+    for (const QString &line : report.describe())
         streams.say(fileName + QStringLiteral(": ") + line);
     if (report.damaged())
         throw Failure(fileName, QStringLiteral("the file is damaged"));

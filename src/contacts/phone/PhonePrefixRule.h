@@ -3,6 +3,8 @@
 #include "contacts/phone/PhoneNumbers.h"
 #include "core/EntryRecord.h"
 
+#include <cstring>
+
 namespace telkaro::contacts {
 
 // search --by phone: PHONE1 or PHONE2 starts with the number asked once both
@@ -40,17 +42,25 @@ private:
             if (c >= '0' && c <= '9' && count < kMostDigits)
                 digits[count++] = c;
         }
-        const QByteArrayView stored(digits, count);
         if (!m_significant)
-            return stored.startsWith(m_digits);
-        if (stored.startsWith(m_digits))
+            return holdsAt(digits, count, 0, m_digits);
+        if (holdsAt(digits, count, 0, m_digits))
             return decide(value, true);
         const qsizetype lastStart = std::min<qsizetype>(kLeadDigits, count - m_significant->size());
         for (qsizetype start = 0; start <= lastStart; ++start) {
-            if (stored.sliced(start).startsWith(*m_significant))
+            if (holdsAt(digits, count, start, *m_significant))
                 return decide(value, false);
         }
         return false;
+    }
+    // Inline, with the first digit compared before the rest, since most
+    // places hold another digit.
+    static bool holdsAt(const char *digits, qsizetype count, qsizetype start, const QByteArray &key)
+    {
+        if (key.isEmpty())
+            return true;
+        return count - start >= key.size() && digits[start] == key[0]
+            && std::memcmp(digits + start + 1, key.constData() + 1, key.size() - 1) == 0;
     }
     bool decide(QByteArrayView value, bool digitsAlike) const;
 

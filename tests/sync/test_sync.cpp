@@ -171,6 +171,8 @@ private slots:
     void aRestoreThatCannotBeIsRefused_data();
     void aRestoreThatCannotBeIsRefused();
     void theTrashKeepsACardThirtyDays();
+    void aStateFolderThatIsALinkIsRefused_data();
+    void aStateFolderThatIsALinkIsRefused();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -824,6 +826,41 @@ void TestSync::theTrashKeepsACardThirtyDays()
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("- card Ole Beck")}));
     QCOMPARE(QDir(trash).entryList(QDir::Files, QDir::Name),
         QStringList({QStringLiteral("kept.vcf"), QStringLiteral("rich-1.vcf")}));
+}
+
+void TestSync::aStateFolderThatIsALinkIsRefused_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("the state folder") << QStringLiteral("/.telkaro");
+    QTest::newRow("the trash") << QStringLiteral("/.telkaro/trash");
+}
+
+// A link planted in the vdir (a folder others may write to) in place of the
+// sync's own folders would have it make its state and lock in the folder the
+// link leads to, and empty that folder's old cards as its trash.
+void TestSync::aStateFolderThatIsALinkIsRefused()
+{
+    QFETCH(QString, linked);
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    QVERIFY(QDir().mkpath(kVdir + QStringLiteral("/.telkaro")));
+    QVERIFY(QDir().mkpath(QStringLiteral("outside/trash")));
+    for (const QString &old : {QStringLiteral("outside/old.vcf"), QStringLiteral("outside/trash/old.vcf")}) {
+        QFile card(old);
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        card.write(cardText("BEGIN:VCARD\nVERSION:3.0\nFN:Old Card\nEND:VCARD\n"));
+        QVERIFY(card.setFileTime(QDateTime::currentDateTime().addDays(-60), QFileDevice::FileModificationTime));
+    }
+    QDir(kVdir + linked).removeRecursively();
+    QVERIFY(QFile::link(QDir(QStringLiteral("outside")).absolutePath(), kVdir + linked));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: contacts: File access denied")}));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(QDir(QStringLiteral("outside")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({QStringLiteral("old.vcf"), QStringLiteral("trash")}));
+    QVERIFY(QFileInfo(kVdir + linked).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestSync)

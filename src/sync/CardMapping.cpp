@@ -1,9 +1,11 @@
 #include "sync/CardMapping.h"
 
 #include "contacts/EntryFitting.h"
+#include "contacts/phone/PhoneRewriting.h"
 #include "contacts/vcard/CardEntry.h"
 #include "contacts/vcard/VCardParser.h"
 #include "contacts/vcard/VCardWriter.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 
@@ -78,24 +80,34 @@ void setNames(SyncCard &card, const EntryRecord &record)
         card.insertBeforeEnd(SyncCard::property("FN", formattedName(record)));
 }
 
+// A TEL;VALUE=uri holds an RFC 3966 tel: URI, which has no blanks and no
+// national form: +49 30 1234567 is tel:+49301234567.
+QByteArray telUri(QByteArrayView cp1252Value, const QString &region)
+{
+    const QString uri = contacts::PhoneNumbers(region).telUri(cp1252::decode(cp1252Value));
+    return uri.isEmpty() ? "tel:" + escaped(cp1252Value) : uri.toUtf8();
+}
+
 // Sets, adds or removes the property one field came from.
-void setValue(SyncCard &card, int index, const QByteArray &newHead, const QByteArray &value, bool telephone)
+void setValue(
+    SyncCard &card, int index, const QByteArray &newHead, QByteArrayView value, bool telephone, const QString &region)
 {
     if (index < 0) {
         if (!value.isEmpty())
-            card.insertBeforeEnd(SyncCard::property(newHead, value));
+            card.insertBeforeEnd(SyncCard::property(newHead, escaped(value)));
         return;
     }
     const SyncCardProperty &current = card.properties()[index];
     if (value.isEmpty())
         card.remove(index);
     else
-        card.replace(index, SyncCard::property(current.head, (telephone && isUri(current) ? "tel:" : "") + value));
+        card.replace(index,
+            SyncCard::property(current.head, telephone && isUri(current) ? telUri(value, region) : escaped(value)));
 }
 
 } // namespace
 
-MappedCard mapCard(const SyncCard &card)
+MappedCard mapCard(const SyncCard &card, const PhoneRules &phones)
 {
     MappedCard mapped;
     const VCardParse parse = parseVCards(card.bytes());
@@ -112,13 +124,14 @@ MappedCard mapCard(const SyncCard &card)
             mapped.source[slot(field)] = same ? own[source] : -1;
         }
     }
+    contacts::PhoneRewriting(phones.format, phones.region).rewrite(mapped.texts, mapped.notes);
     mapped.record = fitIntoRecord(mapped.texts, mapped.notes);
     return mapped;
 }
 
-SyncCard cardWithEntry(const SyncCard &card, const EntryRecord &record)
+SyncCard cardWithEntry(const SyncCard &card, const EntryRecord &record, const PhoneRules &phones)
 {
-    const MappedCard current = mapCard(card);
+    const MappedCard current = mapCard(card, phones);
     auto differs = [&](Field field) { return current.record.bytes(field) != record.bytes(field); };
     SyncCard changed = card;
     // From the last property to the first, so that a removal leaves the
@@ -129,8 +142,8 @@ SyncCard cardWithEntry(const SyncCard &card, const EntryRecord &record)
         [&](const auto &a, const auto &b) { return current.source[slot(a.first)] > current.source[slot(b.first)]; });
     for (const auto &[field, head] : ordered) {
         if (differs(field))
-            setValue(
-                changed, current.source[slot(field)], head, escaped(record.bytes(field)), field != Field::Comments);
+            setValue(changed, current.source[slot(field)], head, record.bytes(field), field != Field::Comments,
+                phones.region);
     }
     if (differs(Field::Name) || differs(Field::Surname))
         setNames(changed, record);

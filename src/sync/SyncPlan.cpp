@@ -45,10 +45,11 @@ class Planner
 {
 public:
     Planner(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-        const std::function<QString()> &newUid)
+        const std::function<QString()> &newUid, const PhoneRules &phones)
         : m_before(before)
         , m_cards(cards)
         , m_newUid(newUid)
+        , m_phones(phones)
     {
         m_plan.records = records;
         for (std::size_t i = 0; i < cards.size(); ++i)
@@ -198,7 +199,7 @@ private:
             keep(pair.card, now, pair.entry, pair.cardBytes, pair.stamp);
             return;
         }
-        const MappedCard mapped = mapCard(*card);
+        const MappedCard mapped = mapCard(*card, m_phones);
         const EntryRecord values = valuesOnly(mapped.record);
         LooseCard loose{pair.card, bytes, input->file.stamp, mapped};
         if (entryGone && values == pair.entry)
@@ -229,7 +230,7 @@ private:
             keep(pair.card, now, entry, found.bytes, found.stamp);
             return;
         }
-        const QByteArray bytes = cardWithEntry(card, entry).bytes();
+        const QByteArray bytes = cardWithEntry(card, entry, m_phones).bytes();
         writeCard(pair.card, bytes, keep(pair.card, now, entry, bytes, found.stamp));
         ++m_plan.counts.cardsChanged;
         say(u'~', QStringLiteral("card %1: %2").arg(shownName(entry), changedFields(pair.entry, entry)),
@@ -278,7 +279,7 @@ private:
         const std::optional<SyncCard> card = parsed(input.file.name, input.bytes);
         if (!card)
             return;
-        MappedCard mapped = mapCard(*card);
+        MappedCard mapped = mapCard(*card, m_phones);
         if (mapped.record.isNameless()) {
             say(u'!', QStringLiteral("card %1: no name, so no entry").arg(input.file.name));
             keep(input.file.name, -1, valuesOnly(mapped.record), input.bytes, input.file.stamp);
@@ -340,6 +341,7 @@ private:
     const SyncState &m_before;
     const std::vector<CardInput> &m_cards;
     const std::function<QString()> &m_newUid;
+    const PhoneRules &m_phones;
     QHash<QString, std::size_t> m_cardIndex;
     QSet<QString> m_known; // cards the last sync knew
     std::vector<qint64> m_looseEntries;
@@ -350,9 +352,9 @@ private:
 } // namespace
 
 SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-    const std::function<QString()> &newUid)
+    const std::function<QString()> &newUid, const PhoneRules &phones)
 {
-    return Planner(records, before, cards, newUid).run();
+    return Planner(records, before, cards, newUid, phones).run();
 }
 
 } // namespace telkaro::sync

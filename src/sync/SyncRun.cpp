@@ -206,7 +206,8 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<CardInput> cards = gatherCards(folder, listing.cards, state);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
-    SyncPlan plan = planSync(records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+    SyncPlan plan = planSync(
+        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }, options.phones);
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.notes = plan.notes;
     report.counts = plan.counts;

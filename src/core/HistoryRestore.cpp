@@ -96,8 +96,8 @@ std::vector<Restoration> restoreFromHistory(const QString &fileName, const QList
 
 std::vector<HistoryEntry> deletedEntries(const QString &fileName, int count)
 {
-    const std::vector<HistoryEntry> entries = History(fileName).read(
-        [](HistoryKind kind) { return isDeletion(kind) || kind == HistoryKind::Restored; });
+    const std::vector<HistoryEntry> entries
+        = History(fileName).read([](HistoryKind kind) { return isDeletion(kind) || kind == HistoryKind::Restored; });
     const Restorable restorable(entries);
     std::vector<HistoryEntry> deleted;
     for (auto entry = entries.rbegin(); entry != entries.rend() && qsizetype(deleted.size()) < count; ++entry) {

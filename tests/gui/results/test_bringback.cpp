@@ -63,7 +63,7 @@ void openWithTwoDeleted(ResultsSession &session)
     QVERIFY(activate(session.results()));
 }
 
-// The grid row of the entry named so; a search shows no nameless one.
+// The grid row of the entry named so.
 int rowOf(ResultsSession &session, const QString &name)
 {
     for (int row = 1; row < session.gridRowCount(); ++row) {

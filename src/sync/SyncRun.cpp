@@ -4,9 +4,11 @@
 #include "core/DirectoryFile.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
+#include "sync/JournalResolution.h"
 #include "sync/SyncState.h"
 #include "sync/VdirFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
@@ -22,6 +24,8 @@ struct SyncStopped
 };
 
 QString stateFile(const VdirFolder &folder) { return folder.stateFolder() + QStringLiteral("/state"); }
+
+QString journalFile(const VdirFolder &folder) { return folder.stateFolder() + QStringLiteral("/journal"); }
 
 void check(int code, const QString &file, const QString &after = {})
 {
@@ -65,19 +69,38 @@ std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &st
     return cards;
 }
 
-// Cards first, then the directory file, then the state: a sync stopped at
-// any point leaves changes that the next one recognises as done (a card and
-// an entry with equal values are one contact), so nothing is made twice.
-void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
+QByteArray readCard(const VdirFolder &folder, const QString &name)
+{
+    QByteArray bytes;
+    check(folder.read(name, bytes), folder.path() + QLatin1Char('/') + name);
+    return bytes;
+}
+
+void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
+{
+    QHash<QString, std::size_t> pairOf;
+    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
+        pairOf.insert(plan.state.pairs[i].card, i);
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        plan.state.pairs[pairOf.value(plan.cardWrites[i].name)].stamp = stamps[i];
+}
+
+// The journal first, on the disk before anything it tells of; then cards,
+// the directory file and the state. A sync stopped at any point leaves a
+// journal from which the next one tells its work from the user's.
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QByteArray &fileBefore)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
+    const SyncJournal journal{plan.state, fileBefore, plan.fileChanged ? fileHashOf(plan.records) : fileBefore};
+    check(journal.save(journalFile(folder)), journalFile(folder));
+    for (SyncPair &pair : plan.state.pairs)
+        pair.written = Written::Nothing;
     std::vector<std::pair<QString, QByteArray>> cards;
     for (const CardWrite &write : plan.cardWrites)
         cards.emplace_back(write.name, write.bytes);
     std::vector<CardStamp> stamps;
     check(folder.write(cards, stamps), folder.path());
-    for (std::size_t i = 0; i < stamps.size(); ++i)
-        plan.state.pairs[plan.cardWrites[i].pair].stamp = stamps[i];
+    giveStamps(plan, stamps);
     for (const auto &[name, bytes] : plan.trashCopies)
         check(folder.copyToTrash(name, bytes), folder.trashFolder());
     for (const QString &name : plan.trashMoves)
@@ -85,6 +108,32 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current)
     if (plan.fileChanged)
         replaceDirectoryFile(current, plan.records);
     check(plan.state.save(stateFile(folder)), stateFile(folder));
+    QFile::remove(journalFile(folder));
+}
+
+// What a stopped sync reached, learnt from its journal; saved as the state
+// before anything else is done, so that a sync stopped again learns from
+// its own journal.
+SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vector<EntryRecord> &records, bool dryRun)
+{
+    if (!QFile::exists(journalFile(folder)))
+        return state;
+    SyncJournal journal;
+    QString error;
+    check(SyncJournal::load(journalFile(folder), journal, error), journalFile(folder));
+    if (!error.isEmpty())
+        throw SyncStopped{journalFile(folder), error};
+    state = resolveJournal(journal, state, records, [&](const QString &name) -> std::optional<QByteArray> {
+        QByteArray bytes;
+        if (folder.read(name, bytes) != 0)
+            return std::nullopt;
+        return cardHashOf(bytes);
+    });
+    if (!dryRun) {
+        check(state.save(stateFile(folder)), stateFile(folder));
+        QFile::remove(journalFile(folder));
+    }
+    return state;
 }
 
 SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists)
@@ -124,17 +173,18 @@ void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncR
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    const SyncState state = loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists);
+    const SyncState state
+        = afterJournal(folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists), records, dryRun);
     SyncPlan plan = planSync(
-        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        [&](const QString &name) { return readCard(folder, name); });
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.lines = plan.lines;
     report.notes = plan.notes;
-    const bool stateChanged = plan.state.serialized() != state.serialized();
-    if (!dryRun && (plan.changesAnything() || stateChanged || !fileExists)) {
+    if (!dryRun && (plan.changesAnything() || !(plan.state == state) || !fileExists)) {
         if (!fileExists)
             plan.fileChanged = true;
-        apply(plan, folder, current);
+        apply(plan, folder, current, fileHashOf(records));
     }
     report.counts = plan.counts;
 }

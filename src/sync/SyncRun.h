@@ -21,9 +21,9 @@ struct SyncReport
 };
 
 // Keeps the directory file `fileName` in step with the vdir `vdir`; with
-// `dryRun`, only tells what would change. A sync that stops leaves both
-// sides as the next one recognises them: cards first, then the directory
-// file, then the state.
+// `dryRun`, only tells what would change. A sync that stops leaves a
+// journal of what it was doing, written before it did any of it, from which
+// the next one tells the stopped sync's work from the user's changes since.
 SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun);
 
 } // namespace telkaro::sync

@@ -234,7 +234,7 @@ void TestSync::anEntryChangeTouchesOnlyThePropertiesItTook()
     setField(0, Field::Surname, QStringLiteral("Bech"));
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Bech: SURNAME")}));
     expected.replace("N:Beck;Ole;Martin;Dr.;jr.", "N:Bech;Ole;Martin;Dr.;jr.");
-    expected.replace("FN:Dr. Ole Martin Beck jr.", "FN:Ole Bech");
+    expected.replace("FN:Dr. Ole Martin Beck jr.", "FN:Dr. Ole Martin Bech jr.");
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), expected);
 }
 
@@ -374,8 +374,10 @@ void TestSync::aDeletedCardBlanksItsEntryAfterACopy()
     QCOMPARE(summaryOf(run), summary(0, 0, 0, 0, 0, 1, 0));
     QCOMPARE(namesOf(readDirectoryFile(kFile)), QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("/")}));
     QCOMPARE(readCard(QStringLiteral(".telkaro/trash/rich-1.vcf")), QByteArray());
-    QCOMPARE(
-        cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")), cardText(kRichCard));
+    // The state keeps no copy of the card: the trash gets one of the entry's values.
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")),
+        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Beck;Ole;;;\nFN:Ole Beck\nTEL;TYPE=voice:+45 1111\nTEL;TYPE=fax:+45 "
+                 "2222\nNOTE:met at the harbour\\, 2019\nUID:rich-1\nEND:VCARD\n"));
     QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
 }
 

@@ -1,5 +1,6 @@
 #include "contacts/vcard/VCardParser.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,8 @@ namespace {
 struct LogicalLine
 {
     int number = 0;
+    qsizetype from = 0; // where its first physical line starts
+    qsizetype to = 0; // where the line after its last physical one starts
     QByteArray text;
     bool quotedPrintable = false;
     bool base64 = false;
@@ -68,8 +71,8 @@ public:
     {
         if (!readPhysical())
             return false;
-        m_pending = false;
-        line = LogicalLine{m_number, m_physical.toByteArray()};
+        line = LogicalLine{m_number, m_physicalFrom, 0, m_physical.toByteArray()};
+        consume();
         const QByteArray head = headOf(m_physical);
         line.quotedPrintable = head.contains("QUOTED-PRINTABLE");
         line.base64 = isBinaryEncoding(head);
@@ -85,10 +88,12 @@ public:
             } else if (line.base64 && !m_physical.isEmpty() && isBase64Text(m_physical)) {
                 line.text.append(m_physical);
             } else {
+                line.to = m_consumedTo;
                 return true;
             }
-            m_pending = false;
+            consume();
         }
+        line.to = m_consumedTo;
         return true;
     }
 
@@ -106,16 +111,25 @@ private:
         m_physical = m_content.sliced(m_at, end - m_at);
         if (m_physical.endsWith('\r'))
             m_physical.chop(1);
+        m_physicalFrom = m_at;
         m_at = end + 1;
         ++m_number;
         m_pending = true;
         return true;
     }
 
+    void consume()
+    {
+        m_pending = false;
+        m_consumedTo = std::min(m_at, m_content.size());
+    }
+
     QByteArrayView m_content;
     qsizetype m_at = 0;
     int m_number = 0;
     QByteArrayView m_physical;
+    qsizetype m_physicalFrom = 0;
+    qsizetype m_consumedTo = 0;
     bool m_pending = false;
 };
 
@@ -192,6 +206,8 @@ std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEn
 
     VCardProperty property;
     property.line = line.number;
+    property.from = line.from;
+    property.to = line.to;
     property.raw = line.text;
     property.group = QString::fromLatin1(fullName.first(dot < 0 ? 0 : dot));
     property.name = QString::fromLatin1(name).toUpper();
@@ -266,8 +282,9 @@ public:
         else
             m_card->properties.append(std::move(property));
     }
-    void finish()
+    void finish(qsizetype endAt = -1)
     {
+        m_card->endAt = endAt;
         const QString &version = m_card->version;
         if (version.isEmpty()) {
             if (m_withoutVersion++ == 0)
@@ -402,7 +419,7 @@ void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink
         } else if (!cards.inCard()) {
             sink.note(lineNote(line.number, QStringLiteral("%1 outside a vCard, skipped").arg(property->name)));
         } else if (isCardDelimiter(*property, QLatin1String("END"))) {
-            cards.finish();
+            cards.finish(line.from);
         } else {
             cards.add(std::move(*property));
         }

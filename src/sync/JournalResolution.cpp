@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace telkaro::sync {
 namespace {
@@ -26,22 +27,16 @@ public:
         }
         const QByteArray file = fileHashOf(records);
         m_fileReplaced = file == journal.fileAfter || (file != journal.fileBefore && moreOfTheJournal());
+        findRenamedCards();
     }
 
     SyncState run()
     {
         SyncState reached;
         reached.directoryFile = m_journal.after.directoryFile;
-        QSet<QString> inJournal;
         for (const SyncPair &pair : m_journal.after.pairs) {
-            inJournal.insert(pair.card);
             if (const std::optional<SyncPair> kept = resolved(pair))
                 reached.pairs.push_back(*kept);
-        }
-        // Pairs the stopped sync was to end: kept while their end is not on the disk.
-        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
-            if (!inJournal.contains(it.key()) && (m_currentHash(it.key()) || !m_fileReplaced))
-                reached.pairs.push_back(**it);
         }
         std::stable_sort(reached.pairs.begin(), reached.pairs.end(),
             [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; });
@@ -69,23 +64,43 @@ private:
         return ours > theirs;
     }
 
+    // The cards were renamed into place in the journal's order: one is the
+    // stopped sync's when it is there as written (or, new, is there at all),
+    // and so is every card before such a one, even when changed or deleted
+    // since. A card that is neither the old one nor the one written, with no
+    // such one after it, counts as not written: that risks a conflict, never
+    // a loss.
+    void findRenamedCards()
+    {
+        bool later = false;
+        const std::vector<SyncPair> &pairs = m_journal.after.pairs;
+        for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
+            if (it->written != Written::Card)
+                continue;
+            const SyncPair *was = old(it->card);
+            const std::optional<QByteArray> now = m_currentHash(it->card);
+            later = later || (now && (!was || *now == it->cardHash));
+            if (later)
+                m_renamed.insert(it->card);
+        }
+    }
+
     std::optional<SyncPair> resolved(SyncPair pair) const
     {
         const SyncPair *was = old(pair.card);
         const Written written = pair.written;
         pair.written = Written::Nothing;
         if (written == Written::Card) {
-            const std::optional<QByteArray> now = m_currentHash(pair.card);
-            // A card that is neither the old one nor the one written may hold
-            // the write and a change made since, or a change made over the
-            // old one; taking it for the old one risks a conflict, never a loss.
-            const bool done = now && (!was || *now == pair.cardHash);
-            if (done)
-                pair.stamp = {}; // read at the next sync, which finds it as written
-            return done ? std::optional<SyncPair>(pair) : oldSide(was, pair.recordNumber);
+            if (!m_renamed.contains(pair.card))
+                return oldSide(was, pair.recordNumber);
+            pair.stamp = {}; // read at the next sync, which compares it with the card written
+            return pair;
         }
         if (written == Written::Entry && !m_fileReplaced)
             return oldSide(was, pair.recordNumber);
+        // A pair the stopped sync was to end, kept while its end is not on the disk.
+        if (written == Written::Ended && !m_currentHash(pair.card) && m_fileReplaced)
+            return std::nullopt;
         return pair;
     }
 
@@ -104,6 +119,7 @@ private:
     const CardHasher &m_currentHash;
     QHash<QString, const SyncPair *> m_before;
     QSet<QByteArray> m_entries; // the values of the named records now
+    QSet<QString> m_renamed; // the cards the stopped sync wrote
     bool m_fileReplaced = false;
 };
 

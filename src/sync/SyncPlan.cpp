@@ -67,13 +67,20 @@ public:
         }
         const EntryMatch match = matchEntries(entries, m_plan.records);
         std::size_t entry = 0;
+        std::vector<qint64> numbers; // per pair of the last state: its record now, or the one before it
+        qint64 last = -1;
         for (const SyncPair &pair : m_before.pairs) {
             m_known.insert(pair.card);
             const CardInput *card = findCard(pair.card);
-            if (pair.recordNumber < 0)
+            if (pair.recordNumber < 0) {
                 settleCardOnly(pair, card);
-            else
-                settle(pair, match.recordOf[entry++], card);
+                numbers.push_back(-1);
+                continue;
+            }
+            const qint64 now = match.recordOf[entry++];
+            settle(pair, now, card);
+            last = std::max(last, now);
+            numbers.push_back(now >= 0 ? now : last);
         }
         m_looseEntries.insert(m_looseEntries.end(), match.added.begin(), match.added.end());
         for (const CardInput &card : m_cards) {
@@ -81,6 +88,7 @@ public:
                 takeNewCard(card);
         }
         pairLoose();
+        noteEnded(numbers);
         // In the order of their records, which the next sync's matching expects.
         std::stable_sort(m_plan.state.pairs.begin(), m_plan.state.pairs.end(),
             [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; });
@@ -88,6 +96,21 @@ public:
     }
 
 private:
+    void noteEnded(const std::vector<qint64> &numbers)
+    {
+        QSet<QString> kept;
+        for (const SyncPair &pair : m_plan.state.pairs)
+            kept.insert(pair.card);
+        for (std::size_t i = 0; i < m_before.pairs.size(); ++i) {
+            if (kept.contains(m_before.pairs[i].card))
+                continue;
+            SyncPair ended = m_before.pairs[i];
+            ended.recordNumber = numbers[i];
+            ended.written = Written::Ended;
+            m_plan.ended.push_back(ended);
+        }
+    }
+
     const CardInput *findCard(const QString &name) const
     {
         const auto found = m_cardIndex.constFind(name);

@@ -48,6 +48,7 @@ struct SyncPlan
     // entry's last values), a card whose values an entry takes over.
     std::vector<std::pair<QString, QByteArray>> trashCopies;
     SyncState state; // the state afterwards
+    std::vector<SyncPair> ended; // the pairs of the last state that this sync ends, for its journal
     QStringList lines; // one per change, for standard output
     QStringList notes; // what the import's fitting cut or replaced, for standard error
     SyncCounts counts;

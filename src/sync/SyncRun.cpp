@@ -91,10 +91,18 @@ void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
 void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QByteArray &fileBefore)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
-    const SyncJournal journal{plan.state, fileBefore, plan.fileChanged ? fileHashOf(plan.records) : fileBefore};
+    SyncJournal journal{plan.state, fileBefore, plan.fileChanged ? fileHashOf(plan.records) : fileBefore};
+    journal.after.pairs.insert(journal.after.pairs.end(), plan.ended.begin(), plan.ended.end());
     check(journal.save(journalFile(folder)), journalFile(folder));
     for (SyncPair &pair : plan.state.pairs)
         pair.written = Written::Nothing;
+    // In the journal's order, so that the next sync knows a card missing
+    // before one that was written for one written and deleted since.
+    QHash<QString, std::size_t> position;
+    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
+        position.insert(plan.state.pairs[i].card, i);
+    std::stable_sort(plan.cardWrites.begin(), plan.cardWrites.end(),
+        [&](const CardWrite &a, const CardWrite &b) { return position.value(a.name) < position.value(b.name); });
     std::vector<std::pair<QString, QByteArray>> cards;
     for (const CardWrite &write : plan.cardWrites)
         cards.emplace_back(write.name, write.bytes);

@@ -75,7 +75,8 @@ bool parsePair(QByteArrayView line, SyncPair &pair)
     if (columns.size() != kColumns || columns[0].size() != 1)
         return false;
     const char written = columns[0][0];
-    if (written != char(Written::Nothing) && written != char(Written::Card) && written != char(Written::Entry))
+    if (written != char(Written::Nothing) && written != char(Written::Card) && written != char(Written::Entry)
+        && written != char(Written::Ended))
         return false;
     pair.written = Written(written);
     pair.card = QString::fromUtf8(unescapedColumn(columns[1]));

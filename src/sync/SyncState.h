@@ -9,8 +9,10 @@
 
 namespace telkaro::sync {
 
-// What a sync changed of one pair, told in its journal.
-enum class Written : char { Nothing = '-', Card = 'c', Entry = 'e' };
+// What a sync changed of one pair, told in its journal; Ended for a pair of
+// the last state that the sync ends (its card to the trash, its entry
+// blanked), numbered as the sync found the directory file.
+enum class Written : char { Nothing = '-', Card = 'c', Entry = 'e', Ended = 'x' };
 
 // One contact as the last sync left it on both sides: no copy of the card,
 // only what tells whether it changed since and what its entry held.

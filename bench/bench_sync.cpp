@@ -28,6 +28,14 @@ int runSync(const QString &file, const QString &vdir)
     return tool::runCommandLine(tool::toolCommands(), {QStringLiteral("sync"), file, vdir}, streams);
 }
 
+RecordOnFile recordAt(const QString &fileName, qint64 number)
+{
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    file.seek(number * EntryRecord::kSize);
+    return {number, EntryRecord::fromRaw(file.read(EntryRecord::kSize))};
+}
+
 struct InStep
 {
     QString file;
@@ -72,7 +80,7 @@ void syncOneChangeEachSide(benchmark::State &state)
         entry.setText(Field::Name, QStringLiteral("DORA"));
         entry.setText(Field::Surname, QStringLiteral("DONE"));
         entry.setText(Field::Phone1, QString::number(round));
-        writeEntry(pair.file, entry, (round * 7919) % kEntries);
+        writeEntry(pair.file, entry, recordAt(pair.file, (round * 7919) % kEntries));
         QFile card(pair.vdir + QLatin1Char('/') + cards.at((round * 104729) % cards.size()));
         card.open(QIODevice::ReadOnly);
         QByteArray bytes = card.readAll();

@@ -88,10 +88,12 @@ public:
                 takeNewCard(card);
         }
         pairLoose();
-        noteEnded(numbers);
+        if (m_plan.changesAnything() || !m_plan.trashCopies.empty())
+            noteEnded(numbers); // for the journal, which a sync that changes nothing does not write
         // In the order of their records, which the next sync's matching expects.
-        std::stable_sort(m_plan.state.pairs.begin(), m_plan.state.pairs.end(),
-            [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; });
+        const auto byRecord = [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; };
+        if (!std::is_sorted(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord))
+            std::stable_sort(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord);
         return std::move(m_plan);
     }
 

@@ -144,11 +144,11 @@ void VdirFolder::removeLeftovers() const
 
 std::vector<CardFile> VdirFolder::cards() const
 {
-    std::vector<CardFile> found;
+    std::vector<std::pair<QByteArray, CardStamp>> named;
     const QByteArray folder = QFile::encodeName(m_path);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return found;
+        return {};
     const int fd = ::dirfd(dir);
     while (const struct dirent *entry = ::readdir(dir)) {
         struct stat st
@@ -156,11 +156,16 @@ std::vector<CardFile> VdirFolder::cards() const
         };
         if (!isCardName(entry->d_name) || ::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
-        found.push_back({QFile::decodeName(entry->d_name), stampOf(st)});
+        named.emplace_back(QByteArray(entry->d_name), stampOf(st));
     }
     ::closedir(dir);
-    // In the order of their names, so that a sync tells its changes in the same order every time.
-    std::sort(found.begin(), found.end(), [](const CardFile &a, const CardFile &b) { return a.name < b.name; });
+    // In the order of their names, so that a sync tells its changes in the
+    // same order every time; as bytes, which compare fastest.
+    std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<CardFile> found;
+    found.reserve(named.size());
+    for (const auto &[name, stamp] : named)
+        found.push_back({QFile::decodeName(name), stamp});
     return found;
 }
 

@@ -49,9 +49,15 @@ ToolCommand syncCommand()
             "both (the card's values become a second entry). A card keeps every property an entry cannot\n"
             "hold: only N, FN, the TELs the entry took and NOTE change. An entry deleted (blanked, or\n"
             "dropped by the compaction) sends its card to VDIR/.telkaro/trash; a card deleted blanks its\n"
-            "entry, after a copy went to the trash. Lines: '+' added, '~' changed, '-' deleted,\n"
-            "'!' conflict or a card that cannot be read. FILE is replaced in one rename under its lock;\n"
-            "cards are written beside and renamed; the state lives in VDIR/.telkaro."),
+            "entry, after a card of its values went to the trash. Of N and FN only the name that\n"
+            "changed changes; the other stays as the card spells it. Lines: '+' added, '~' changed,\n"
+            "'-' deleted, '!' conflict or a card that cannot be read. FILE is replaced in one rename\n"
+            "under its lock; cards are written beside and renamed; the state and a journal of the\n"
+            "sync under way live in VDIR/.telkaro, so a sync stopped at any point is finished by the\n"
+            "next without doubles. Removing VDIR/.telkaro starts afresh: the next sync pairs entries\n"
+            "and cards as a first sync does, those of equal values and those that agree enough (name,\n"
+            "surname, a phone); a card that differs from its entry takes the entry's values and its\n"
+            "old version goes to the trash. Nothing is doubled."),
         {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")}}, runSync,
         {{QStringLiteral("sync anna.tkr ~/.contacts/anna --dry-run"),
              QStringLiteral("what the next sync would change, on either side")},

@@ -2,8 +2,10 @@
 #include "BenchFiles.h"
 #include "Generator.h"
 
+#include "core/DirectoryFile.h"
 #include "core/EntryRecord.h"
 #include "core/EntryWriter.h"
+#include "tool/CommandLine.h"
 #include "tool/ToolCommands.h"
 
 #include <QBuffer>
@@ -28,14 +30,6 @@ int runSync(const QString &file, const QString &vdir)
     return tool::runCommandLine(tool::toolCommands(), {QStringLiteral("sync"), file, vdir}, streams);
 }
 
-RecordOnFile recordAt(const QString &fileName, qint64 number)
-{
-    QFile file(fileName);
-    file.open(QIODevice::ReadOnly);
-    file.seek(number * EntryRecord::kSize);
-    return {number, EntryRecord::fromRaw(file.read(EntryRecord::kSize))};
-}
-
 struct InStep
 {
     QString file;
@@ -51,6 +45,18 @@ InStep inStep(const QString &name)
     bench::generateDirectoryFile(pair.file, kEntries, 0);
     runSync(pair.file, pair.vdir);
     return pair;
+}
+
+// The record as DONE's search would have read it before the change.
+RecordOnFile recordAt(const QString &fileName, qint64 number)
+{
+    DirectoryFile file(fileName);
+    file.openExisting();
+    file.seek(number);
+    RecordOnFile read{number, {}};
+    file.read(read.bytes);
+    file.close();
+    return read;
 }
 
 void reportFailure(benchmark::State &state, int code)

@@ -5,55 +5,100 @@
 namespace telkaro::contacts {
 namespace {
 
-int rank(const PhoneNumber &phone)
+bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
+
+} // namespace
+
+void Leftovers::add(const QString &described)
+{
+    if (m_count++ < kNamed)
+        m_named.append(described);
+}
+
+QString Leftovers::note(QLatin1String one, QLatin1String many, QLatin1String separator) const
+{
+    QString note = QStringLiteral("%1 more %2 not stored: %3")
+                       .arg(m_count)
+                       .arg(m_count == 1 ? one : many)
+                       .arg(m_named.join(separator));
+    if (m_count > m_named.size())
+        note += QStringLiteral(" and %1 more").arg(m_count - m_named.size());
+    return note;
+}
+
+qsizetype PhoneList::add(const PhoneNumber &phone)
+{
+    const QString number = phone.number.trimmed();
+    m_phones.push_back(
+        {m_numbers.size(), int(number.size()), labelId(phone.label), phone.preference, phone.source, phone.kind});
+    m_numbers.append(number);
+    return qsizetype(m_phones.size()) - 1;
+}
+
+void PhoneList::relabel(qsizetype at, const QString &label, PhoneKind kind)
+{
+    m_phones[at].label = labelId(label);
+    m_phones[at].kind = kind;
+}
+
+int PhoneList::labelId(const QString &label)
+{
+    const auto known = m_labelIds.constFind(label);
+    if (known != m_labelIds.constEnd())
+        return *known;
+    m_labels.append(label);
+    return m_labelIds[label] = int(m_labels.size() - 1);
+}
+
+int PhoneList::rank(const Held &phone) const
 {
     constexpr int beforeEveryKind = -1000;
     return phone.preference > 0 ? beforeEveryKind + phone.preference : static_cast<int>(phone.kind);
 }
 
-QString describe(const PhoneNumber &phone)
+std::vector<qsizetype> PhoneList::distinct(const EntryTexts &entry) const
 {
-    return phone.label.isEmpty() ? phone.number : phone.label + QLatin1Char(' ') + phone.number;
+    std::vector<qsizetype> order;
+    for (qsizetype i = 0; i < qsizetype(m_phones.size()); ++i) {
+        const QStringView number = numberOf(m_phones[i]);
+        if (!number.isEmpty() && number != entry[Field::Phone1] && number != entry[Field::Phone2])
+            order.push_back(i);
+    }
+    // Sorted by number, the first of each run of equal ones is kept.
+    std::stable_sort(order.begin(), order.end(),
+        [this](qsizetype a, qsizetype b) { return numberOf(m_phones[a]) < numberOf(m_phones[b]); });
+    const auto end = std::unique(order.begin(), order.end(),
+        [this](qsizetype a, qsizetype b) { return numberOf(m_phones[a]) == numberOf(m_phones[b]); });
+    order.erase(end, order.end());
+    std::sort(order.begin(), order.end());
+    return order;
 }
 
-bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
-
-} // namespace
-
-void choosePhones(QList<PhoneNumber> numbers, EntryTexts &entry, FieldSources &sources, QStringList &notes)
+void PhoneList::chooseInto(EntryTexts &entry, FieldSources &sources, QStringList &notes) const
 {
-    QList<PhoneNumber> unique;
-    for (PhoneNumber &phone : numbers) {
-        phone.number = phone.number.trimmed();
-        const bool known = std::any_of(unique.begin(), unique.end(),
-                               [&](const PhoneNumber &other) { return other.number == phone.number; })
-            || phone.number == entry[Field::Phone1] || phone.number == entry[Field::Phone2];
-        if (!phone.number.isEmpty() && !known)
-            unique.append(phone);
-    }
+    std::vector<qsizetype> order = distinct(entry);
     std::stable_sort(
-        unique.begin(), unique.end(), [](const PhoneNumber &a, const PhoneNumber &b) { return rank(a) < rank(b); });
+        order.begin(), order.end(), [this](qsizetype a, qsizetype b) { return rank(m_phones[a]) < rank(m_phones[b]); });
 
     // PHONE2 is the second number or the fax: a lone fax goes there.
-    const bool loneFax = unique.size() == 1 && unique.front().kind == PhoneKind::Fax;
-    QStringList left;
-    for (const PhoneNumber &phone : unique) {
+    const bool loneFax = order.size() == 1 && m_phones[order.front()].kind == PhoneKind::Fax;
+    Leftovers left;
+    for (const qsizetype at : order) {
+        const Held &phone = m_phones[at];
         const Field free = entry[Field::Phone1].isEmpty() && !loneFax ? Field::Phone1
             : entry[Field::Phone2].isEmpty()                          ? Field::Phone2
                                                                       : Field::Comments;
         if (free == Field::Comments) {
-            left.append(describe(phone));
+            const QString &label = m_labels[phone.label];
+            left.add(
+                label.isEmpty() ? numberOf(phone).toString() : label + QLatin1Char(' ') + numberOf(phone).toString());
             continue;
         }
-        entry[free] = phone.number;
+        entry[free] = numberOf(phone).toString();
         sources[static_cast<int>(free)] = phone.source;
     }
-    if (!left.isEmpty()) {
-        notes.append(QStringLiteral("%1 more phone %2 not stored: %3")
-                         .arg(left.size())
-                         .arg(QLatin1String(left.size() == 1 ? "number" : "numbers"))
-                         .arg(left.join(QStringLiteral(", "))));
-    }
+    if (left.count() > 0)
+        notes.append(left.note(QLatin1String("phone number"), QLatin1String("phone numbers"), QLatin1String(", ")));
 }
 
 void chooseName(const NameParts &parts, EntryTexts &entry, FieldSources &sources, QStringList &notes)

@@ -2,10 +2,12 @@
 
 #include "contacts/EntryTexts.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace telkaro::contacts {
 
@@ -28,13 +30,69 @@ struct PhoneNumber
     int source = -1;
 };
 
-// Fills PHONE1 and then PHONE2, where still empty, with the most useful
-// numbers: preferred ones first (by their preference), then cell, then other
-// voice numbers (home, work, main, untyped, pager), then fax; numbers of the
-// same rank keep their order. A number given twice counts once, and a fax
-// that is the only number goes into PHONE2, the field for a fax. Every number
-// that does not fit is named in one note.
-void choosePhones(QList<PhoneNumber> numbers, EntryTexts &entry, FieldSources &sources, QStringList &notes);
+// What an entry leaves out, counted whole but named only up to a limit, so
+// that the report on a hostile file stays a line that a person can read and
+// that memory can hold.
+class Leftovers
+{
+public:
+    static constexpr qsizetype kNamed = 100;
+
+    void add(const QString &described);
+    qsizetype count() const { return m_count; }
+    // "3 more phone numbers not stored: a, b, c", with "and N more" after the
+    // named ones; `one` and `many` are what is counted.
+    QString note(QLatin1String one, QLatin1String many, QLatin1String separator) const;
+
+private:
+    QStringList m_named;
+    qsizetype m_count = 0;
+};
+
+// The numbers of one entry, held in one text and a small record each, so
+// that a card of half a million numbers costs little more than their digits.
+class PhoneList
+{
+public:
+    // Returns the number's place in the list.
+    qsizetype add(const PhoneNumber &phone);
+    // For a label that the file gives after the number.
+    void relabel(qsizetype at, const QString &label, PhoneKind kind);
+    bool isEmpty() const { return m_phones.empty(); }
+
+    // Fills PHONE1 and then PHONE2, where still empty, with the most useful
+    // numbers: preferred ones first (by their preference), then cell, then
+    // other voice numbers (home, work, main, untyped, pager), then fax;
+    // numbers of the same rank keep their order. A number given twice counts
+    // once, and a fax that is the only number goes into PHONE2, the field for
+    // a fax. Every number that does not fit is counted in one note.
+    void chooseInto(EntryTexts &entry, FieldSources &sources, QStringList &notes) const;
+
+private:
+    struct Held
+    {
+        qsizetype numberAt;
+        int numberSize;
+        int label;
+        int preference;
+        int source;
+        PhoneKind kind;
+    };
+
+    QStringView numberOf(const Held &phone) const
+    {
+        return QStringView(m_numbers).sliced(phone.numberAt, phone.numberSize);
+    }
+    int labelId(const QString &label);
+    int rank(const Held &phone) const;
+    // The places of the numbers to choose from: each number once, in the list's order.
+    std::vector<qsizetype> distinct(const EntryTexts &entry) const;
+
+    QString m_numbers;
+    QStringList m_labels;
+    QHash<QString, int> m_labelIds;
+    std::vector<Held> m_phones;
+};
 
 // The parts of a person's name that an address book gives.
 struct NameParts

@@ -73,6 +73,21 @@ std::optional<TextEncoding> TextEncoding::named(const QString &name)
     return std::nullopt;
 }
 
+bool TextEncoding::isWide() const
+{
+    switch (m_qt) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return m_kind == Kind::Qt;
+    default:
+        return false;
+    }
+}
+
 QString TextEncoding::decode(QByteArrayView bytes, bool *invalid) const
 {
     bool bad = false;
@@ -94,26 +109,6 @@ QString TextEncoding::decode(QByteArrayView bytes, bool *invalid) const
     if (invalid)
         *invalid = bad;
     return text;
-}
-
-std::optional<FileEncoding> fileEncoding(QByteArrayView content, const QString &requested)
-{
-    if (!requested.isEmpty()) {
-        const std::optional<TextEncoding> encoding = TextEncoding::named(requested);
-        if (!encoding)
-            return std::nullopt;
-        return FileEncoding{*encoding, 0, {}};
-    }
-    if (content.startsWith("\xEF\xBB\xBF"))
-        return FileEncoding{TextEncoding::utf8(), 3, {}};
-    if (content.startsWith("\xFF\xFE"))
-        return FileEncoding{*TextEncoding::named(QStringLiteral("UTF-16LE")), 2, {}};
-    if (content.startsWith("\xFE\xFF"))
-        return FileEncoding{*TextEncoding::named(QStringLiteral("UTF-16BE")), 2, {}};
-    if (content.isValidUtf8())
-        return FileEncoding{TextEncoding::utf8(), 0, {}};
-    return FileEncoding{TextEncoding::windows1252(), 0,
-        QStringLiteral("the file is not valid UTF-8; read as Windows-1252 (--encoding names another)")};
 }
 
 } // namespace telkaro::contacts

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringConverter>
@@ -20,6 +19,9 @@ public:
     static std::optional<TextEncoding> named(const QString &name);
 
     const QString &name() const { return m_name; }
+    // UTF-16 or UTF-32: a line end is more than one byte, so the text is to be
+    // converted whole before it is split into lines.
+    bool isWide() const;
     // Bytes that are not valid in the encoding become U+FFFD; `invalid` is
     // set when there were any.
     QString decode(QByteArrayView bytes, bool *invalid = nullptr) const;
@@ -32,18 +34,5 @@ private:
     QString m_name;
     QStringConverter::Encoding m_qt;
 };
-
-// How a whole file is to be read, and what to tell the user about it.
-struct FileEncoding
-{
-    TextEncoding encoding;
-    qsizetype byteOrderMark = 0; // bytes to skip at the start
-    QString note; // empty unless an encoding had to be assumed
-};
-
-// The encoding of a file: the one `requested` names when given (nothing
-// when no converter knows it), else its byte-order mark (UTF-8, UTF-16),
-// else UTF-8 when the bytes are valid UTF-8, else Windows-1252.
-std::optional<FileEncoding> fileEncoding(QByteArrayView content, const QString &requested = {});
 
 } // namespace telkaro::contacts

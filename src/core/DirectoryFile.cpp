@@ -5,6 +5,7 @@
 #include "platform/FileNames.h"
 #include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
+#include "platform/NewFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -75,7 +76,7 @@ bool DirectoryFile::ensureOpen(int codeWhenClosed)
     return false;
 }
 
-bool DirectoryFile::openWith(int flags)
+bool DirectoryFile::openLocked()
 {
     closeQuietly();
     const QByteArray path = hostPath(m_name);
@@ -84,13 +85,13 @@ bool DirectoryFile::openWith(int flags)
         return false;
     }
     for (int tries = 0; tries < kOpenTries; ++tries) {
-        const int fd = host::open(path, flags | O_RDWR | O_CLOEXEC);
+        // Non-blocking, so that a FIFO under the name cannot hold us up before it is refused.
+        const int fd = host::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             failWithErrno();
             return false;
         }
-        if (host::lockForWriting(fd) != 0) {
-            failWithErrno(); // "File access denied" when another process holds it
+        if (!lockOpened(fd)) {
             host::close(fd);
             return false;
         }
@@ -101,6 +102,23 @@ bool DirectoryFile::openWith(int flags)
         host::close(fd);
     }
     io::fail(io::code::AccessDenied);
+    return false;
+}
+
+bool DirectoryFile::lockOpened(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        io::fail(io::code::AccessDenied);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (host::lockForWritingWithin(fd, kLockPatienceMs) == 0)
+        return true;
+    const bool held = errno == EAGAIN || errno == EACCES;
+    held ? io::fail(io::code::HeldElsewhere) : failWithErrno();
     return false;
 }
 
@@ -117,40 +135,37 @@ void DirectoryFile::adopt(int fd)
 void DirectoryFile::openExisting()
 {
     if (!failIfInjected(FileOp::Open))
-        openWith(0);
+        openLocked();
 }
 
 void DirectoryFile::create()
 {
-    if (failIfInjected(FileOp::Create) || !openWith(O_CREAT))
-        return;
-    // Emptied only once the lock is ours, so a file another copy holds is never cut.
-    if (host::truncate(m_fd, 0) != 0) {
-        failWithErrno();
-        closeQuietly();
-        return;
-    }
-    m_size = 0;
-    m_sizeOnDisk = 0;
-}
-
-void DirectoryFile::createUnique()
-{
     if (failIfInjected(FileOp::Create))
         return;
     closeQuietly();
-    QByteArray path = hostPath(m_name) + ".XXXXXX";
-    const int fd = host::createUnique(path);
-    if (fd < 0) {
-        failWithErrno();
+    const QByteArray path = hostPath(m_name);
+    if (files::isReadOnly(QFile::decodeName(path))) {
+        io::fail(io::code::AccessDenied);
         return;
     }
-    // A file nobody else can have opened yet: the lock is only for those who come later.
-    host::lockForWriting(fd);
-    // Made private by the host; it gets the permissions of any new file, or the target's at replace().
-    ::fchmod(fd, host::defaultFileMode());
-    m_name = QFile::decodeName(path);
-    adopt(fd);
+    files::NewFile made(path, path);
+    int error = made.openError();
+    if (error == 0) {
+        made.takeTargetMode();
+        error = made.name();
+    }
+    if (error) {
+        io::fail(io::codeForErrno(error));
+        return;
+    }
+    adopt(host::duplicate(made.fd()));
+    made.placed();
+}
+
+void DirectoryFile::adoptNew(host::Descriptor fd)
+{
+    closeQuietly();
+    adopt(fd.take());
 }
 
 host::Descriptor DirectoryFile::holdLock() const { return host::Descriptor(isOpen() ? host::duplicate(m_fd) : -1); }

@@ -22,6 +22,9 @@ class DirectoryFile
 {
 public:
     static constexpr int kRecordSize = 135;
+    // Another process's rewrite takes well under a second; this is how long an
+    // open waits for it before giving up.
+    static constexpr int kLockPatienceMs = 10000;
 
     DirectoryFile() = default;
     explicit DirectoryFile(const QString &name) { bind(name); }
@@ -33,11 +36,17 @@ public:
     const QString &name() const { return m_name; }
     bool isOpen() const { return m_fd >= 0; }
 
-    void openExisting(); // read and write, at record 0
-    void create(); // new or emptied, at record 0
-    // A new file of a unique name made from the bound one, at record 0; the
-    // handle is then bound to the name made.
-    void createUnique();
+    // Read and write, at record 0. A lock another process holds is waited
+    // for (kLockPatienceMs); when it is still held, the open fails with
+    // io::code::HeldElsewhere. A name that leads to anything but a regular
+    // file (a folder, a FIFO, a device) is refused.
+    void openExisting();
+    // New, at record 0: whatever had the name before (a file no live process
+    // holds, a link: never its target) is removed first, and the file is
+    // made anew, exclusively.
+    void create();
+    // Takes over `fd`, a new file the caller made, at record 0.
+    void adoptNew(host::Descriptor fd);
     void seek(qint64 record);
     void read(EntryRecord &record);
     // Reads the next `count` records in one go and returns their bytes in
@@ -63,7 +72,8 @@ private:
     void readChecked(EntryRecord &record);
     static bool failIfInjected(FileOp op);
     bool ensureOpen(int codeWhenClosed);
-    bool openWith(int flags);
+    bool openLocked();
+    bool lockOpened(int fd);
     void adopt(int fd);
     bool writeOut();
     int writeAt(const QByteArray &bytes, qint64 offset) const; // 0 or the errno

@@ -1,25 +1,61 @@
 #include "core/DirectoryFileRewrite.h"
 
+#include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
 namespace telkaro {
+namespace {
+
+bool isOtherThanRegularFile(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+QString canonicalFolderOf(const QString &path) { return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath(); }
+
+// The temporary name, kept only where the new version must be made: in the
+// folder of the file it replaces, so that the last rename is atomic.
+QString temporaryNameBeside(const QString &placed, const QString &temporaryName)
+{
+    if (temporaryName.isEmpty() || canonicalFolderOf(temporaryName) != canonicalFolderOf(placed))
+        return {};
+    return files::resolve(temporaryName);
+}
+
+} // namespace
 
 DirectoryFileRewrite::DirectoryFileRewrite(const QString &target, const QString &temporaryName)
     : m_target(target)
-    , m_temporary(temporaryName.isEmpty() ? target : temporaryName)
+    , m_placed(files::followLinks(target))
 {
-    if (temporaryName.isEmpty())
-        m_temporary.createUnique();
-    else
-        m_temporary.create();
-    // Only a file this rewrite made is ever removed: a temporary file that
-    // could not be created may be another copy's work in progress.
-    m_created = m_temporary.isOpen();
+    if (const int code = faults::take(FileOp::Create)) {
+        io::fail(code);
+        return;
+    }
+    if (isOtherThanRegularFile(m_placed)) {
+        io::fail(io::code::AccessDenied);
+        return;
+    }
+    m_made.emplace(QFile::encodeName(m_placed), QFile::encodeName(temporaryNameBeside(m_placed, temporaryName)));
+    if (const int error = m_made->openError()) {
+        io::fail(io::codeForErrno(error));
+        m_made.reset();
+        return;
+    }
+    m_temporary.adoptNew(host::Descriptor(host::duplicate(m_made->fd())));
 }
 
 DirectoryFileRewrite::~DirectoryFileRewrite()
 {
-    if (m_created && !m_committed)
+    if (m_made && !m_committed)
         discard();
 }
 
@@ -29,8 +65,7 @@ void DirectoryFileRewrite::discard()
     const int pending = io::take();
     if (m_temporary.isOpen())
         m_temporary.close();
-    if (!m_temporary.isOpen())
-        m_temporary.erase();
+    m_made.reset();
     io::take();
     if (pending)
         io::fail(pending);
@@ -56,16 +91,22 @@ void DirectoryFileRewrite::commit(bool replacing)
 {
     m_temporary.flush();
     io::report();
-    // Until the rename, another process that opened the temporary file by its name must not lock it.
-    m_heldLocks.push_back(m_temporary.holdLock());
+    // Named only now that it is whole; it stays locked until it has the target's name.
+    m_made->takeTargetMode();
+    if (const int error = m_made->name())
+        io::fail(io::codeForErrno(error));
+    io::report();
+    m_temporary.bind(QFile::decodeName(m_made->path()));
     m_temporary.close();
     io::report();
     if (replacing)
-        m_temporary.replace(m_target);
+        m_temporary.replace(m_placed);
     else
         m_temporary.rename(m_target);
     io::report();
+    m_made->placed();
     m_committed = true;
+    m_made.reset();
     m_heldLocks.clear();
 }
 

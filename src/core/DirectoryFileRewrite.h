@@ -2,8 +2,10 @@
 
 #include "core/DirectoryFile.h"
 #include "platform/HostCalls.h"
+#include "platform/NewFile.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace telkaro {
@@ -22,13 +24,17 @@ class EntryRecord;
 class DirectoryFileRewrite
 {
 public:
-    // Creates the temporary file, locked: with a name, that file (an unlocked
-    // one of that name, left by a crash, is emptied; a locked one, another
-    // process's work in progress, is not touched and the creation fails);
-    // without, a new file of a unique name beside the target. Unreported: the
-    // caller tests the pending I/O error in its own style.
+    // Creates the new version, locked, beside the file that `target` leads
+    // to: a rewrite of a name that is a link replaces the link's target and
+    // leaves the link. A target that leads to anything but a regular file (a
+    // folder, a FIFO, a device) is refused ("File access denied"). With a
+    // temporary name (in the same folder as that file), the new version takes
+    // that name just before the last rename; a leftover of that name is
+    // removed first, but one that a live process holds (its work in progress)
+    // is not touched and the creation fails. Without, a unique name beside it.
+    // Unreported: the caller tests the pending I/O error in its own style.
     explicit DirectoryFileRewrite(const QString &target, const QString &temporaryName = {});
-    // A rewrite that was not committed removes the temporary file it made.
+    // A rewrite that was not committed leaves no file behind.
     ~DirectoryFileRewrite();
     DirectoryFileRewrite(const DirectoryFileRewrite &) = delete;
     DirectoryFileRewrite &operator=(const DirectoryFileRewrite &) = delete;
@@ -49,10 +55,11 @@ private:
     void commit(bool replacing);
     void discard();
 
-    QString m_target;
+    QString m_target; // as given
+    QString m_placed; // the file the new version replaces: the one a link leads to
+    std::optional<files::NewFile> m_made;
     DirectoryFile m_temporary;
     std::vector<host::Descriptor> m_heldLocks;
-    bool m_created = false;
     bool m_committed = false;
 };
 

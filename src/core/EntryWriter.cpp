@@ -33,6 +33,10 @@ qint64 writeEntry(const QString &fileName, const EntryRecord &entry, const std::
     // One tested group, stopped at its first failure so that the error box
     // names the cause ("File not found"), not the seek on a file never opened.
     file.openExisting();
+    // Another program holding the file past the wait is no fault of the file:
+    // DONE ends, the program goes on, and the user may press DONE again.
+    if (io::pending() == io::code::HeldElsewhere)
+        io::report();
     io::testGroup();
     const qint64 number = over ? over->number : 0;
     file.seek(number);

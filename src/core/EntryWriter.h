@@ -16,7 +16,9 @@ struct RecordOnFile
 
 // DONE's file work: writes the entry over the record `over` names, or appends
 // it when there is none, and returns the number it now has. Opening and
-// seeking form a tested group (io::GroupFailed); the check, the write and the
+// seeking form a tested group (io::GroupFailed), except that a lock another
+// process held past the open's wait is reported (io::code::HeldElsewhere);
+// the check, the write and the
 // close are reported (io::IoError). When the record no longer holds the values
 // the search read (another program changed the file since), nothing is
 // written and io::code::ChangedElsewhere is reported; a write that fails

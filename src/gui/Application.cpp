@@ -1,6 +1,7 @@
 #include "gui/Application.h"
 
 #include "core/Startup.h"
+#include "gui/ContactsDrop.h"
 #include "gui/WindowHandOver.h"
 #include "gui/info/InfoWindow.h"
 #include "gui/mainwindow/MainWindow.h"
@@ -15,6 +16,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace telkaro {
 
@@ -87,6 +89,9 @@ TelkaroApplication::TelkaroApplication()
     m_main->attach(m_handOver.get());
     m_results->attach(m_handOver.get());
     m_info->attach(m_handOver.get());
+    m_contactsDrop = std::make_unique<ContactsDrop>(*m_handOver);
+    m_contactsDrop->watch(m_main.get());
+    m_contactsDrop->watch(m_results.get());
     m_main->show();
 }
 
@@ -107,13 +112,28 @@ bool TelkaroApplication::start(const QStringList &parameters)
     return true;
 }
 
+void TelkaroApplication::offerImport(const QString &addressBook)
+{
+    QTimer::singleShot(0, m_main.get(), [this, addressBook] { m_contactsDrop->offer(m_main.get(), {addressBook}); });
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--import"))
+        return {arguments.at(1), arguments.mid(2)};
+    return {QString(), arguments};
+}
+
 int runTelkaro(int argc, char **argv)
 {
     QApplication app(argc, argv);
     setApplicationTitle(applicationTitleFor(QString::fromLocal8Bit(argv[0])));
     TelkaroApplication telkaro;
-    if (!telkaro.start(QCoreApplication::arguments().mid(1)))
+    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
+    if (!telkaro.start(commandLine.parameters))
         return 1;
+    if (!commandLine.addressBook.isEmpty())
+        telkaro.offerImport(commandLine.addressBook);
     return QApplication::exec();
 }
 

@@ -5,6 +5,7 @@
 
 namespace telkaro {
 
+class ContactsDrop;
 class MainWindow;
 class ResultsWindow;
 class InfoWindow;
@@ -25,6 +26,10 @@ public:
     // box has shown.
     bool start(const QStringList &parameters);
 
+    // An address book opened from the file manager: its import is offered
+    // once the program is up, as for a drop on the main window.
+    void offerImport(const QString &addressBook);
+
     MainWindow &mainWindow() { return *m_main; }
     ResultsWindow &resultsWindow() { return *m_results; }
     InfoWindow &infoWindow() { return *m_info; }
@@ -35,10 +40,21 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<ResultsWindow> m_results;
     std::unique_ptr<InfoWindow> m_info;
+    std::unique_ptr<ContactsDrop> m_contactsDrop;
 };
 
 // The program's font, on every window.
 void applyProgramFont();
+
+// The program's command line as the launcher gives it: "--import FILE"
+// first for an address book opened from the file manager, then the
+// parameters that name the directory file.
+struct CommandLine
+{
+    QString addressBook;
+    QStringList parameters;
+};
+CommandLine parseCommandLine(const QStringList &arguments);
 
 // The program's entry: exit code 0 when the main window closes, 1 after a
 // start-up failure.

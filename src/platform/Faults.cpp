@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace telkaro::faults {
 namespace {
@@ -22,6 +24,7 @@ struct Interleaved
 };
 std::array<Interleaved, static_cast<int>(HostCall::Count)> g_interleaved;
 qint64 g_writeBudget = -1; // bytes still allowed; -1 while no limit is set
+std::function<void(int)> g_waitReplacement;
 
 bool armed(const Armed &armed) { return armed.code != 0; }
 
@@ -74,8 +77,19 @@ void runBefore(HostCall call, std::function<void()> action, int skip)
     updateAnyArmed();
 }
 
+void replaceWaits(std::function<void(int milliseconds)> wait) { g_waitReplacement = std::move(wait); }
+
+void waitFor(int milliseconds)
+{
+    if (g_waitReplacement)
+        g_waitReplacement(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 void clear()
 {
+    g_waitReplacement = {};
     g_armed.fill({});
     g_armedHost.fill({});
     g_interleaved.fill({});

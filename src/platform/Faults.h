@@ -40,6 +40,7 @@ enum class HostCall {
     Close,
     Rename,
     Unlink,
+    Link, // a file made without a name gets one
     Count
 };
 
@@ -56,7 +57,14 @@ void stopWritesAfter(qint64 bytes);
 // Runs `action` just before the host call, after `skip` calls of it: what
 // another process might do at that moment, so a test forces an interleaving.
 void runBefore(HostCall call, std::function<void()> action, int skip = 0);
+// From now on a wait for another process (a lock it holds) does not sleep
+// but calls `wait` with the milliseconds it would have slept, and counts them
+// as passed: a test plays out ten seconds of waiting at once.
+void replaceWaits(std::function<void(int milliseconds)> wait);
 void clear();
+
+// Sleeps for `milliseconds`, or hands them to the replacement tests set.
+void waitFor(int milliseconds);
 
 namespace detail {
 extern bool g_anyArmed;

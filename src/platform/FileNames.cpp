@@ -51,6 +51,16 @@ QString resolve(const QString &path)
     return path;
 }
 
+QString followLinks(const QString &path)
+{
+    const QString resolved = resolve(path);
+    const QFileInfo info(resolved);
+    if (!info.isSymLink())
+        return resolved;
+    const QString end = info.canonicalFilePath();
+    return end.isEmpty() ? resolved : end;
+}
+
 bool matchesPattern(QStringView name, QStringView pattern)
 {
     // Iterative '*' matching with one backtrack point: linear in practice.

@@ -12,6 +12,11 @@ namespace telkaro::files {
 // only in letter case; `path` unchanged when there is none.
 QString resolve(const QString &path);
 
+// The file `path` leads to: `path` as resolve() finds it, or for a link the
+// file at the end of its chain, by its full path. A link that leads nowhere
+// gives the link.
+QString followLinks(const QString &path);
+
 // True when a file (not a directory) matches; the last component may hold '*'.
 bool exists(const QString &pattern);
 

@@ -46,6 +46,20 @@ int createUnique(QByteArray &pathTemplate)
     return failed(HostCall::Open) ? -1 : ::mkostemp(pathTemplate.data(), O_CLOEXEC);
 }
 
+int createUnnamed(const QByteArray &folder)
+{
+    return failed(HostCall::Open) ? -1 : ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+int linkOpenFile(int fd, const QByteArray &path)
+{
+    if (failed(HostCall::Link))
+        return -1;
+    // Through /proc: AT_EMPTY_PATH would ask for a capability ordinary users lack.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+}
+
 ssize_t read(int fd, void *data, size_t size) { return failed(HostCall::Read) ? -1 : ::read(fd, data, size); }
 
 ssize_t pread(int fd, void *data, size_t size, off_t offset)
@@ -81,6 +95,28 @@ int lockForWriting(int fd)
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+int lockForWritingWithin(int fd, int patienceMs)
+{
+    constexpr int kRetryMs = 50;
+    for (int waited = 0;; waited += kRetryMs) {
+        if (lockForWriting(fd) == 0)
+            return 0;
+        if ((errno != EAGAIN && errno != EACCES) || waited >= patienceMs)
+            return -1;
+        faults::waitFor(kRetryMs);
+    }
+}
+
+bool lockedElsewhere(int fd)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 int close(int fd)

@@ -13,6 +13,12 @@ int open(const QByteArray &path, int flags, mode_t mode = 0666);
 // A new file of a unique name: `pathTemplate` ends in "XXXXXX", which is
 // replaced by the name made; opened for reading and writing.
 int createUnique(QByteArray &pathTemplate);
+// A new file in `folder` that has no name until linkOpenFile() gives it one,
+// so that it goes with the process if that dies first (O_TMPFILE); mode 0600.
+// Fails with EOPNOTSUPP (or EISDIR, EINVAL) where the file system has none.
+int createUnnamed(const QByteArray &folder);
+// Gives the open file `fd` the name `path`; fails with EEXIST when the name is taken.
+int linkOpenFile(int fd, const QByteArray &path);
 ssize_t read(int fd, void *data, size_t size);
 ssize_t pread(int fd, void *data, size_t size, off_t offset);
 ssize_t write(int fd, const void *data, size_t size);
@@ -26,6 +32,13 @@ int truncate(int fd, off_t length);
 // process) until its last descriptor closes; fails with EAGAIN when another
 // open file holds one.
 int lockForWriting(int fd);
+// The same, but while another open file holds the lock it tries again for
+// up to `patienceMs` (waiting through the fault seam's faults::waitFor), since
+// another process's rewrite takes well under a second. Fails as
+// lockForWriting does once the patience runs out.
+int lockForWritingWithin(int fd, int patienceMs);
+// True when another open file holds a lock on the file that `fd` is open on.
+bool lockedElsewhere(int fd);
 int close(int fd);
 // A second descriptor of the same open file, which keeps its lock.
 int duplicate(int fd);
@@ -53,6 +66,13 @@ public:
     int get() const { return m_fd; }
     // Closes it, returning 0 or the errno of the close.
     int release();
+    // Gives the descriptor up, open, to the caller.
+    int take()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes it, unchecked: for cleaning up after a failure.
     void reset();
 

@@ -15,6 +15,7 @@ QString errorText(int code)
     case code::TooManyOpenFiles:
         return QStringLiteral("Too many open files");
     case code::AccessDenied:
+    case code::HeldElsewhere:
         return QStringLiteral("File access denied");
     case code::ReadBeyondEnd:
         return QStringLiteral("Read beyond end of file");

@@ -19,6 +19,9 @@ constexpr int NotOpen = 103;
 constexpr int InvalidNumericInput = 106;
 // Not the host's: a record no longer holds what a search read from it.
 constexpr int ChangedElsewhere = 900;
+// Not the host's: another process held the file's lock for longer than we
+// wait. Told as "File access denied", but no failure of the file itself.
+constexpr int HeldElsewhere = 901;
 } // namespace code
 
 namespace detail {

@@ -28,42 +28,36 @@ int writeAll(int fd, const char *data, qint64 size)
 
 ReplacingFile::ReplacingFile(const QString &target)
     : m_target(QFile::encodeName(resolve(target)))
-    , m_path(m_target + ".XXXXXX")
 {
-    if (isReadOnly(QFile::decodeName(m_target))) {
-        m_openCode = io::code::AccessDenied;
-        return;
-    }
-    m_fd = Descriptor(host::createUnique(m_path));
-    if (m_fd.get() < 0)
-        m_openCode = errnoCode();
-}
-
-ReplacingFile::~ReplacingFile()
-{
-    const bool made = m_fd.get() >= 0 || m_closed;
-    m_fd.reset();
-    if (made && !m_committed)
-        host::unlink(m_path);
-}
-
-int ReplacingFile::write(const char *data, qint64 size) { return writeAll(m_fd.get(), data, size); }
-
-int ReplacingFile::commit()
-{
-    if (host::sync(m_fd.get()) != 0)
-        return errnoCode();
     struct stat st
     {
     };
-    const mode_t mode = ::stat(m_target.constData(), &st) == 0 ? (st.st_mode & 07777) : host::defaultFileMode();
-    ::fchmod(m_fd.get(), mode);
-    m_closed = true;
-    if (const int error = m_fd.release())
-        return io::codeForErrno(error);
-    if (host::rename(m_path, m_target) != 0)
+    const bool there = ::lstat(m_target.constData(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        m_openCode = io::code::AccessDenied;
+        return;
+    }
+    if (there && S_ISREG(st.st_mode) && isReadOnly(QFile::decodeName(m_target))) {
+        m_openCode = io::code::AccessDenied;
+        return;
+    }
+    m_file.emplace(m_target);
+    if (const int error = m_file->openError())
+        m_openCode = io::codeForErrno(error);
+}
+
+int ReplacingFile::write(const char *data, qint64 size) { return writeAll(m_file->fd(), data, size); }
+
+int ReplacingFile::commit()
+{
+    if (host::sync(m_file->fd()) != 0)
         return errnoCode();
-    m_committed = true;
+    m_file->takeTargetMode();
+    if (const int error = m_file->name())
+        return io::codeForErrno(error);
+    if (host::rename(m_file->path(), m_target) != 0)
+        return errnoCode();
+    m_file->placed();
     host::syncFolderOf(m_target);
     return 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/HostCalls.h"
+#include "platform/NewFile.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Whole-file writes that never leave half a file: the new content goes to a
 // temporary file beside the target, reaches the disk, and then takes the
@@ -11,12 +12,14 @@
 namespace telkaro::files {
 
 // A file written in pieces that takes the target's name only at commit(). A
-// replacement not committed is removed, and the target stays as it was.
+// replacement not committed leaves nothing behind, and the target stays as it
+// was. A target that is a link is replaced by the new file, the link's own
+// target untouched; one that is neither a file nor a link (a folder, a FIFO,
+// a device) is refused.
 class ReplacingFile
 {
 public:
     explicit ReplacingFile(const QString &target);
-    ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
@@ -29,11 +32,8 @@ public:
 
 private:
     QByteArray m_target;
-    QByteArray m_path;
-    host::Descriptor m_fd;
+    std::optional<NewFile> m_file;
     int m_openCode = 0;
-    bool m_closed = false;
-    bool m_committed = false;
 };
 
 // Each returns 0 on success, otherwise the I/O code of the failure.

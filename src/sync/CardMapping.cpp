@@ -7,12 +7,12 @@
 
 namespace telkaro::sync {
 
-using contacts::appendFoldedLine;
 using contacts::appendVCardText;
 using contacts::CardEntry;
 using contacts::entryFromCard;
 using contacts::escapedComponents;
 using contacts::fitIntoRecord;
+using contacts::vCardHeadOf;
 using contacts::VCardWriter;
 
 namespace {
@@ -187,8 +187,8 @@ QByteArray cardWithEntry(const SyncCard &card, const EntryRecord &record)
     const MappedCard current = mapCard(card);
     auto differs = [&](Field field) { return current.record.bytes(field) != record.bytes(field); };
     CardEdit edit(card);
-    const std::array<std::pair<Field, const char *>, 3> values
-        = {{{Field::Phone1, "TEL;TYPE=voice"}, {Field::Phone2, "TEL;TYPE=fax"}, {Field::Comments, "NOTE"}}};
+    const std::array<std::pair<Field, const char *>, 3> values = {{{Field::Phone1, vCardHeadOf(Field::Phone1)},
+        {Field::Phone2, vCardHeadOf(Field::Phone2)}, {Field::Comments, vCardHeadOf(Field::Comments)}}};
     for (const auto &[field, head] : values) {
         if (differs(field))
             setValue(
@@ -203,12 +203,7 @@ QByteArray cardWithEntry(const SyncCard &card, const EntryRecord &record)
 QByteArray newCardBytes(const EntryRecord &record, const QString &uid)
 {
     QByteArray card;
-    VCardWriter::appendCard(card, record);
-    QByteArray line("UID:");
-    line += uid.toUtf8();
-    QByteArray folded;
-    appendFoldedLine(folded, line);
-    card.insert(card.size() - qsizetype(sizeof("END:VCARD\r\n") - 1), folded);
+    VCardWriter::appendCard(card, record, uid.toUtf8());
     return card;
 }
 

@@ -15,11 +15,13 @@ struct StrictParse : contacts::VCardSink
 {
     QList<VCard> cards;
     QString firstNote;
+    bool unended = false; // a card had no END:VCARD
 
     void note(const QString &text) override
     {
         if (firstNote.isEmpty())
             firstNote = text;
+        unended = unended || text.contains(QLatin1String("has no END:VCARD"));
     }
     void card(VCard &&card) override { cards.append(std::move(card)); }
 };
@@ -29,9 +31,9 @@ QString checkShape(const StrictParse &parse)
     if (parse.cards.isEmpty())
         return QStringLiteral("the file does not start with BEGIN:VCARD");
     if (parse.cards.size() > 1)
-        return parse.cards.first().endAt < 0 ? QStringLiteral("BEGIN:VCARD inside a vCard that has not ended")
-                                             : QStringLiteral("the file holds more than one vCard");
-    if (parse.cards.first().endAt < 0)
+        return parse.unended ? QStringLiteral("BEGIN:VCARD inside a vCard that has not ended")
+                             : QStringLiteral("the file holds more than one vCard");
+    if (parse.unended)
         return QStringLiteral("the vCard has no END:VCARD");
     if (!parse.firstNote.isEmpty()) {
         QString note = parse.firstNote;
@@ -77,6 +79,11 @@ std::optional<SyncCard> SyncCard::parse(const QByteArray &content, QString &erro
     if (!error.isEmpty())
         return std::nullopt;
     card.m_card = std::move(parse.cards.first());
+    // Nothing but blank lines follows END:VCARD, or the parser would have said so.
+    qsizetype last = card.m_text.size() - 1;
+    while (last >= 0 && QByteArrayView(" \t\r\n").contains(card.m_text[last]))
+        --last;
+    card.m_endAt = card.m_text.lastIndexOf('\n', last) + 1;
     return card;
 }
 
@@ -118,7 +125,7 @@ QByteArray CardEdit::bytes() const
         out.append(text.sliced(at, property.from - at)).append(it.value());
         at = property.to;
     }
-    const qsizetype end = m_card.card().endAt;
+    const qsizetype end = m_card.endAt();
     out.append(text.sliced(at, end - at)).append(m_added).append(text.sliced(end));
     if (!out.endsWith('\n'))
         out.append("\r\n");

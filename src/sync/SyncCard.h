@@ -23,6 +23,7 @@ public:
 
     const contacts::VCard &card() const { return m_card; }
     const QByteArray &text() const { return m_text; } // the file without a byte-order mark
+    qsizetype endAt() const { return m_endAt; } // where the END:VCARD line starts in text()
     int indexOf(QLatin1String name) const; // the first property of that name, or -1
     QString uid() const;
     // A property's name and parameters, unfolded, up to the colon.
@@ -30,6 +31,7 @@ public:
 
 private:
     QByteArray m_text;
+    qsizetype m_endAt = 0;
     contacts::VCard m_card;
 };
 

@@ -130,7 +130,13 @@ private:
         m_plan.state.pairs.push_back({card, recordNumber, values, hash, stamp, written});
     }
 
-    void say(QChar mark, const QString &what) { m_plan.lines.append(QString(mark) + QLatin1Char(' ') + what); }
+    void say(QChar mark, const QString &what, LineStep step = {})
+    {
+        m_plan.lines.push_back({QString(mark) + QLatin1Char(' ') + what, step});
+    }
+    LineStep afterCardWrite() const { return {LineStep::CardWrite, m_plan.cardWrites.size() - 1}; }
+    LineStep afterTrashMove() const { return {LineStep::TrashMove, std::size_t(m_plan.trashMoves.size() - 1)}; }
+    static LineStep afterFileReplace() { return {LineStep::FileReplace, 0}; }
 
     void conflict(const QString &what)
     {
@@ -201,7 +207,7 @@ private:
         }
         m_plan.trashCopies.emplace_back(pair.card, newCardBytes(pair.entry, pair.card.chopped(4)));
         blankRecord(now);
-        say(u'-', QStringLiteral("entry ") + shownName(entry));
+        say(u'-', QStringLiteral("entry ") + shownName(entry), afterFileReplace());
     }
 
     void settle(const SyncPair &pair, qint64 now, const CardInput *input)
@@ -249,7 +255,7 @@ private:
     {
         m_plan.trashMoves.append(pair.card);
         ++m_plan.counts.cardsTrashed;
-        say(u'-', QStringLiteral("card ") + shownName(pair.entry));
+        say(u'-', QStringLiteral("card ") + shownName(pair.entry), afterTrashMove());
     }
 
     // The card's values are those of the last sync (its other properties may
@@ -263,7 +269,8 @@ private:
         }
         writeCard(pair.card, cardWithEntry(card, entry), now, entry);
         ++m_plan.counts.cardsChanged;
-        say(u'~', QStringLiteral("card %1: %2").arg(shownName(entry), changedFields(pair.entry, entry)));
+        say(u'~', QStringLiteral("card %1: %2").arg(shownName(entry), changedFields(pair.entry, entry)),
+            afterCardWrite());
     }
 
     void carryCardToEntry(const QString &name, qint64 now, const EntryRecord &entry, const LooseCard &card)
@@ -272,7 +279,8 @@ private:
         if (values.isNameless()) {
             // A card that lost its name can be no entry: the entry goes, the card stays.
             blankRecord(now);
-            say(u'-', QStringLiteral("entry %1 (its card %2 has no name now)").arg(shownName(entry), name));
+            say(u'-', QStringLiteral("entry %1 (its card %2 has no name now)").arg(shownName(entry), name),
+                afterFileReplace());
             keep(name, -1, values, card.hash, card.stamp, Written::Entry);
             return;
         }
@@ -280,7 +288,8 @@ private:
         if (changes) {
             setRecord(now, values);
             ++m_plan.counts.entriesChanged;
-            say(u'~', QStringLiteral("entry %1: %2").arg(shownName(values), changedFields(entry, values)));
+            say(u'~', QStringLiteral("entry %1: %2").arg(shownName(values), changedFields(entry, values)),
+                afterFileReplace());
             addNotes(name, card.entry.notes);
         }
         keep(name, now, values, card.hash, card.stamp, changes ? Written::Entry : Written::Nothing);
@@ -427,7 +436,8 @@ private:
         say(u'~',
             QStringLiteral("card %1: %2 (an entry and a card that differ, taken for one contact; the card's "
                            "old version is in the trash)")
-                .arg(shownName(values), changedFields(before, values)));
+                .arg(shownName(values), changedFields(before, values)),
+            afterCardWrite());
     }
 
     void addCard(qint64 recordNumber, const EntryRecord &values)
@@ -436,7 +446,7 @@ private:
         const QString name = uid + QStringLiteral(".vcf");
         writeCard(name, newCardBytes(m_plan.records[recordNumber], uid), recordNumber, values);
         ++m_plan.counts.cardsAdded;
-        say(u'+', QStringLiteral("card ") + shownName(values));
+        say(u'+', QStringLiteral("card ") + shownName(values), afterCardWrite());
     }
 
     void addEntry(const LooseCard &card)
@@ -447,7 +457,7 @@ private:
         m_plan.fileChanged = true;
         keep(card.name, recordNumber, values, card.hash, card.stamp, Written::Entry);
         ++m_plan.counts.entriesAdded;
-        say(u'+', QStringLiteral("entry ") + shownName(values));
+        say(u'+', QStringLiteral("entry ") + shownName(values), afterFileReplace());
         addNotes(card.name, card.entry.notes);
     }
 

@@ -30,6 +30,21 @@ struct CardWrite
     QByteArray bytes;
 };
 
+// The step of a sync whose doing a line tells: a line is told once its step
+// is done, so a sync that stops tells only what it did.
+struct LineStep
+{
+    enum Kind { Finding, CardWrite, TrashMove, FileReplace };
+    Kind kind = Finding; // a finding (a conflict, a card that cannot be read) needs no step
+    std::size_t index = 0; // of the card write or the trash move
+};
+
+struct PlanLine
+{
+    QString text;
+    LineStep step;
+};
+
 struct SyncCounts
 {
     int cardsAdded = 0, cardsChanged = 0, cardsTrashed = 0;
@@ -49,7 +64,7 @@ struct SyncPlan
     std::vector<std::pair<QString, QByteArray>> trashCopies;
     SyncState state; // the state afterwards
     std::vector<SyncPair> ended; // the pairs of the last state that this sync ends, for its journal
-    QStringList lines; // one per change, for standard output
+    std::vector<PlanLine> lines; // one per change, for standard output
     QStringList notes; // what the import's fitting cut or replaced, for standard error
     SyncCounts counts;
 

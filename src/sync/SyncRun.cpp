@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <numeric>
 
 namespace telkaro::sync {
 namespace {
@@ -52,13 +53,13 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &state)
+std::vector<CardInput> gatherCards(const VdirFolder &folder, const std::vector<CardFile> &files, const SyncState &state)
 {
     QHash<QString, CardStamp> known;
     for (const SyncPair &pair : state.pairs)
         known.insert(pair.card, pair.stamp);
     std::vector<CardInput> cards;
-    for (const CardFile &file : folder.cards()) {
+    for (const CardFile &file : files) {
         CardInput card{file, false, {}};
         const auto found = known.constFind(file.name);
         card.unchanged = found != known.constEnd() && *found == file.stamp;
@@ -68,6 +69,44 @@ std::vector<CardInput> gatherCards(const VdirFolder &folder, const SyncState &st
     }
     return cards;
 }
+
+// The card asked back from the trash, as it will be in the vdir.
+CardInput trashedCard(const VdirFolder &folder, const QString &name)
+{
+    const QString trashed = folder.trashFolder() + QLatin1Char('/') + name;
+    if (name.contains(QLatin1Char('/')) || !name.endsWith(QLatin1String(".vcf")))
+        throw SyncStopped{trashed, io::errorText(io::code::InvalidFilename)};
+    const QString inVdir = folder.path() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(inVdir))
+        throw SyncStopped{inVdir, QStringLiteral("a card of this name is in the vdir; nothing was changed")};
+    CardInput card;
+    check(folder.readTrashed(name, card.file, card.bytes), trashed);
+    return card;
+}
+
+// How far a sync got with its plan: a line is told once its step is done.
+struct Progress
+{
+    bool restored = false;
+    std::size_t cardsWritten = 0;
+    std::size_t trashMoves = 0;
+    bool fileReplaced = false;
+
+    bool done(const LineStep &step) const
+    {
+        switch (step.kind) {
+        case LineStep::CardWrite:
+            return step.index < cardsWritten;
+        case LineStep::TrashMove:
+            return step.index < trashMoves;
+        case LineStep::FileReplace:
+            return fileReplaced;
+        case LineStep::Finding:
+            break;
+        }
+        return true;
+    }
+};
 
 QByteArray readCard(const VdirFolder &folder, const QString &name)
 {
@@ -85,36 +124,68 @@ void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
         plan.state.pairs[pairOf.value(plan.cardWrites[i].name)].stamp = stamps[i];
 }
 
-// The journal first, on the disk before anything it tells of; then cards,
-// the directory file and the state. A sync stopped at any point leaves a
-// journal from which the next one tells its work from the user's.
-void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QByteArray &fileBefore)
+// The cards in the journal's order, so that the next sync takes a card
+// missing before one that was written for one written and deleted since;
+// the lines follow their cards.
+void orderCardWrites(SyncPlan &plan)
+{
+    QHash<QString, std::size_t> position;
+    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
+        position.insert(plan.state.pairs[i].card, i);
+    std::vector<std::size_t> order(plan.cardWrites.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return position.value(plan.cardWrites[a].name) < position.value(plan.cardWrites[b].name);
+    });
+    std::vector<std::size_t> moved(order.size());
+    std::vector<CardWrite> ordered;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        moved[order[i]] = i;
+        ordered.push_back(std::move(plan.cardWrites[order[i]]));
+    }
+    plan.cardWrites = std::move(ordered);
+    for (PlanLine &line : plan.lines) {
+        if (line.step.kind == LineStep::CardWrite)
+            line.step.index = moved[line.step.index];
+    }
+}
+
+// The journal first, on the disk before anything it tells of; then the
+// restore, cards, the trash, the directory file and the state. A sync
+// stopped at any point leaves a journal from which the next one tells its
+// work from the user's.
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QString &restore,
+    const QByteArray &fileBefore, Progress &progress)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
+    orderCardWrites(plan);
     SyncJournal journal{plan.state, fileBefore, plan.fileChanged ? fileHashOf(plan.records) : fileBefore};
     journal.after.pairs.insert(journal.after.pairs.end(), plan.ended.begin(), plan.ended.end());
     check(journal.save(journalFile(folder)), journalFile(folder));
     for (SyncPair &pair : plan.state.pairs)
         pair.written = Written::Nothing;
-    // In the journal's order, so that the next sync knows a card missing
-    // before one that was written for one written and deleted since.
-    QHash<QString, std::size_t> position;
-    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
-        position.insert(plan.state.pairs[i].card, i);
-    std::stable_sort(plan.cardWrites.begin(), plan.cardWrites.end(),
-        [&](const CardWrite &a, const CardWrite &b) { return position.value(a.name) < position.value(b.name); });
+    if (!restore.isEmpty()) {
+        check(folder.restoreFromTrash(restore), folder.trashFolder() + QLatin1Char('/') + restore);
+        progress.restored = true;
+    }
     std::vector<std::pair<QString, QByteArray>> cards;
     for (const CardWrite &write : plan.cardWrites)
         cards.emplace_back(write.name, write.bytes);
     std::vector<CardStamp> stamps;
-    check(folder.write(cards, stamps), folder.path());
+    const int written = folder.write(cards, stamps);
+    progress.cardsWritten = stamps.size();
     giveStamps(plan, stamps);
+    check(written, folder.path());
     for (const auto &[name, bytes] : plan.trashCopies)
         check(folder.copyToTrash(name, bytes), folder.trashFolder());
-    for (const QString &name : plan.trashMoves)
+    for (const QString &name : plan.trashMoves) {
         check(folder.moveToTrash(name), vdir + name);
-    if (plan.fileChanged)
+        ++progress.trashMoves;
+    }
+    if (plan.fileChanged) {
         replaceDirectoryFile(current, plan.records);
+        progress.fileReplaced = true;
+    }
     check(plan.state.save(stateFile(folder)), stateFile(folder));
     QFile::remove(journalFile(folder));
 }
@@ -144,6 +215,18 @@ SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vec
     return state;
 }
 
+QStringList told(const SyncPlan &plan, const Progress &progress, const QString &restore)
+{
+    QStringList lines;
+    if (!restore.isEmpty() && progress.restored)
+        lines.append(QStringLiteral("+ card %1 back from the trash").arg(restore));
+    for (const PlanLine &line : plan.lines) {
+        if (progress.done(line.step))
+            lines.append(line.text);
+    }
+    return lines;
+}
+
 SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists)
 {
     SyncState state;
@@ -164,15 +247,17 @@ SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool
     return state;
 }
 
-void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncReport &report)
+void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions &options, SyncReport &report)
 {
+    const bool dryRun = options.dryRun;
     const VdirFolder folder(vdir);
     if (!dryRun)
         check(folder.prepare(), vdir);
     std::optional<VdirFolder::Lock> lock;
     if (!dryRun || QFileInfo(folder.stateFolder()).isDir()) {
         lock.emplace(folder);
-        check(lock->code(), folder.stateFolder(), QStringLiteral(" (another sync is running)"));
+        check(lock->code(), folder.stateFolder(),
+            lock->heldByAnother() ? QStringLiteral(" (another sync is running)") : QString());
     }
     if (!dryRun)
         folder.removeLeftovers();
@@ -183,27 +268,43 @@ void keepInStep(const QString &fileName, const QString &vdir, bool dryRun, SyncR
         records = readRecords(current);
     const SyncState state
         = afterJournal(folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists), records, dryRun);
+    const CardListing listing = folder.cards();
+    for (const PassedOverFile &file : listing.passedOver)
+        report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
+    std::vector<CardInput> cards = gatherCards(folder, listing.cards, state);
+    if (!options.restore.isEmpty())
+        cards.push_back(trashedCard(folder, options.restore));
     SyncPlan plan = planSync(
-        records, state, gatherCards(folder, state), [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
         [&](const QString &name) { return readCard(folder, name); });
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
-    report.lines = plan.lines;
     report.notes = plan.notes;
-    if (!dryRun && (plan.changesAnything() || !(plan.state == state) || !fileExists)) {
+    report.counts = plan.counts;
+    Progress progress;
+    if (dryRun) {
+        progress = {true, plan.cardWrites.size(), std::size_t(plan.trashMoves.size()), true};
+    } else if (plan.changesAnything() || !(plan.state == state) || !fileExists || !options.restore.isEmpty()) {
         if (!fileExists)
             plan.fileChanged = true;
-        apply(plan, folder, current, fileHashOf(records));
+        try {
+            apply(plan, folder, current, options.restore, fileHashOf(records), progress);
+        } catch (...) {
+            report.lines += told(plan, progress, options.restore);
+            throw;
+        }
     }
-    report.counts = plan.counts;
+    report.lines += told(plan, progress, options.restore);
+    if (!dryRun)
+        folder.emptyTrashOlderThan(kTrashDays);
 }
 
 } // namespace
 
-SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun)
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, const SyncOptions &options)
 {
     SyncReport report;
     try {
-        keepInStep(fileName, vdir, dryRun, report);
+        keepInStep(fileName, vdir, options, report);
     } catch (const io::IoError &error) {
         report.stoppedAt = fileName;
         report.stopReason = io::errorText(error.code());

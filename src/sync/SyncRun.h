@@ -20,10 +20,19 @@ struct SyncReport
     bool stopped() const { return !stopReason.isEmpty(); }
 };
 
-// Keeps the directory file `fileName` in step with the vdir `vdir`; with
-// `dryRun`, only tells what would change. A sync that stops leaves a
-// journal of what it was doing, written before it did any of it, from which
-// the next one tells the stopped sync's work from the user's changes since.
-SyncReport syncWithVdir(const QString &fileName, const QString &vdir, bool dryRun);
+struct SyncOptions
+{
+    bool dryRun = false; // only tell what would change
+    QString restore; // a card of the trash to put back first, by its file name there
+};
+
+// How long a trashed card is kept.
+constexpr int kTrashDays = 30;
+
+// Keeps the directory file `fileName` in step with the vdir `vdir`. A sync
+// that stops leaves a journal of what it was doing, written before it did
+// any of it, from which the next one tells the stopped sync's work from the
+// user's changes since; it tells only what it did.
+SyncReport syncWithVdir(const QString &fileName, const QString &vdir, const SyncOptions &options);
 
 } // namespace telkaro::sync

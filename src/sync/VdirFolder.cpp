@@ -4,8 +4,10 @@
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -24,16 +26,63 @@ CardStamp stampOf(const struct stat &st)
     return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_ino)};
 }
 
-bool isCardName(const char *name)
+bool endsInVcf(const char *name)
 {
     const std::size_t length = std::strlen(name);
-    if (name[0] == '.' || length <= 4 || std::strcmp(name + length - 4, ".vcf") != 0)
-        return false;
-    for (const char *c = name; *c; ++c) {
-        if (static_cast<unsigned char>(*c) < 32)
-            return false; // the state keeps names one a line
+    return name[0] != '.' && length > 4 && std::strcmp(name + length - 4, ".vcf") == 0;
+}
+
+QString escapedByte(uchar byte)
+{
+    switch (byte) {
+    case '\n':
+        return QStringLiteral("\\n");
+    case '\t':
+        return QStringLiteral("\\t");
+    case '\r':
+        return QStringLiteral("\\r");
+    default:
+        return QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
     }
-    return true;
+}
+
+bool isControl(char32_t c) { return c < 32 || c == 127; }
+
+// A file name as a line of text can show it: control characters, and bytes
+// of a name that is no UTF-8, as escapes.
+QString shownFileName(const QByteArray &name)
+{
+    QString shown;
+    if (!QByteArrayView(name).isValidUtf8()) {
+        for (const char c : name) {
+            const uchar byte = uchar(c);
+            shown += isControl(byte) || byte >= 128 ? escapedByte(byte) : QString(QLatin1Char(c));
+        }
+        return shown;
+    }
+    for (const QChar c : QString::fromUtf8(name))
+        shown += isControl(c.unicode()) ? escapedByte(uchar(c.unicode())) : QString(c);
+    return shown;
+}
+
+// Why a *.vcf cannot be synced, or empty when it is a card.
+QString whyNoCard(const QByteArray &name, int folderFd, struct stat &st)
+{
+    if (std::any_of(name.begin(), name.end(), [](char c) { return isControl(uchar(c)); }))
+        return QStringLiteral("a control character in its name"); // the state keeps names one a line
+    if (!QByteArrayView(name).isValidUtf8())
+        return QStringLiteral("its name is not UTF-8");
+    if (::fstatat(folderFd, name.constData(), &st, 0) != 0)
+        return io::errorText(io::codeForErrno(errno));
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a FIFO, not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device, not a file");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder, not a file");
+    return QStringLiteral("not a file");
 }
 
 int errnoCode() { return io::codeForErrno(errno); }
@@ -142,31 +191,33 @@ void VdirFolder::removeLeftovers() const
     ::closedir(dir);
 }
 
-std::vector<CardFile> VdirFolder::cards() const
+CardListing VdirFolder::cards() const
 {
-    std::vector<std::pair<QByteArray, CardStamp>> named;
+    CardListing listing;
     const QByteArray folder = QFile::encodeName(m_path);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return {};
+        return listing;
     const int fd = ::dirfd(dir);
     while (const struct dirent *entry = ::readdir(dir)) {
+        if (!endsInVcf(entry->d_name))
+            continue;
+        const QByteArray name(entry->d_name);
         struct stat st
         {
         };
-        if (!isCardName(entry->d_name) || ::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        named.emplace_back(QByteArray(entry->d_name), stampOf(st));
+        if (const QString why = whyNoCard(name, fd, st); !why.isEmpty())
+            listing.passedOver.push_back({shownFileName(name), why});
+        else
+            listing.cards.push_back({QString::fromUtf8(name), stampOf(st)});
     }
     ::closedir(dir);
-    // In the order of their names, so that a sync tells its changes in the
-    // same order every time; as bytes, which compare fastest.
-    std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<CardFile> found;
-    found.reserve(named.size());
-    for (const auto &[name, stamp] : named)
-        found.push_back({QFile::decodeName(name), stamp});
-    return found;
+    // In the order of their names, so that a sync tells its changes in the same order every time.
+    std::sort(listing.cards.begin(), listing.cards.end(),
+        [](const CardFile &a, const CardFile &b) { return a.name < b.name; });
+    std::sort(listing.passedOver.begin(), listing.passedOver.end(),
+        [](const PassedOverFile &a, const PassedOverFile &b) { return a.shownName < b.shownName; });
+    return listing;
 }
 
 int VdirFolder::read(const QString &name, QByteArray &content) const
@@ -200,6 +251,8 @@ int VdirFolder::moveToTrash(const QString &name) const
     const QByteArray to = QFile::encodeName(trashFolder() + QLatin1Char('/') + freeTrashName(name));
     if (host::renameNoReplace(from, to) != 0)
         return errno == ENOENT ? 0 : errnoCode();
+    // The trash keeps a card for a time counted from here, not from its last change.
+    ::utimensat(AT_FDCWD, to.constData(), nullptr, 0);
     return 0;
 }
 
@@ -211,13 +264,47 @@ int VdirFolder::copyToTrash(const QString &name, const QByteArray &content) cons
     return files::saveAtomically(trashFolder() + QLatin1Char('/') + freeTrashName(name), content);
 }
 
+int VdirFolder::readTrashed(const QString &name, CardFile &file, QByteArray &content) const
+{
+    const QString path = trashFolder() + QLatin1Char('/') + name;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errnoCode();
+    if (!S_ISREG(st.st_mode))
+        return io::code::FileNotFound;
+    file = {name, stampOf(st)};
+    return files::readAll(path, content);
+}
+
+int VdirFolder::restoreFromTrash(const QString &name) const
+{
+    const QByteArray from = QFile::encodeName(trashFolder() + QLatin1Char('/') + name);
+    const QByteArray to = QFile::encodeName(m_path + QLatin1Char('/') + name);
+    return host::renameNoReplace(from, to) == 0 ? 0 : errnoCode();
+}
+
+void VdirFolder::emptyTrashOlderThan(int days) const
+{
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-days);
+    const QFileInfoList trashed = QDir(trashFolder()).entryInfoList({QStringLiteral("*.vcf")}, QDir::Files);
+    for (const QFileInfo &card : trashed) {
+        if (card.lastModified() < limit)
+            host::unlink(QFile::encodeName(card.filePath()));
+    }
+}
+
 VdirFolder::Lock::Lock(const VdirFolder &folder)
-    : m_fd(host::open(QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock")), O_RDWR | O_CREAT | O_CLOEXEC))
+    : m_fd(host::open(QFile::encodeName(folder.stateFolder() + QStringLiteral("/lock")),
+        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
 {
     if (m_fd.get() < 0)
         m_code = errnoCode();
-    else if (host::lockForWriting(m_fd.get()) != 0)
+    else if (host::lockForWriting(m_fd.get()) != 0) {
         m_code = io::code::AccessDenied;
+        m_heldByAnother = true;
+    }
 }
 
 } // namespace telkaro::sync

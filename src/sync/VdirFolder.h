@@ -30,6 +30,20 @@ struct CardFile
     CardStamp stamp;
 };
 
+// A *.vcf of the vdir that the sync cannot take for a card, named as it can
+// be shown (control characters and bytes that are no UTF-8 escaped).
+struct PassedOverFile
+{
+    QString shownName;
+    QString why;
+};
+
+struct CardListing
+{
+    std::vector<CardFile> cards; // by name
+    std::vector<PassedOverFile> passedOver;
+};
+
 // A vdir: a folder of vCards, one a file named *.vcf, as vdirsyncer's
 // filesystem storage keeps them. The sync keeps its own files in the folder
 // ".telkaro" inside it, which no reader of *.vcf files takes for a card.
@@ -48,17 +62,26 @@ public:
     // Removes the temporary cards a sync that was killed left behind
     // ("UID.vcf.XXXXXX"; no reader of *.vcf takes them for cards).
     void removeLeftovers() const;
-    std::vector<CardFile> cards() const; // by name
+    // Lists the cards without opening any, so that a FIFO or a device never blocks.
+    CardListing cards() const;
     int read(const QString &name, QByteArray &content) const;
     // Each card is written beside as a temporary file; once all of them are
     // on the disk (one flush for all, not one per card), each is renamed into
     // place. Fills `stamps`, one per card; 0 or the I/O code of the first
     // failure, with no temporary file left behind.
     int write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const;
-    // The card leaves the vdir for the trash, under a name no trashed card has.
+    // The card leaves the vdir for the trash, under a name no trashed card
+    // has, and its time becomes the time it went there.
     int moveToTrash(const QString &name) const;
     // A copy into the trash, unless the trash already holds that very copy.
     int copyToTrash(const QString &name, const QByteArray &content) const;
+    // A card of the trash, as it would be back in the vdir; 0 or the I/O code.
+    int readTrashed(const QString &name, CardFile &file, QByteArray &content) const;
+    // The trashed card goes back into the vdir under its name in the trash,
+    // never over a card of the vdir.
+    int restoreFromTrash(const QString &name) const;
+    // The cards that went to the trash more than `days` days ago go for good.
+    void emptyTrashOlderThan(int days) const;
 
     // Holds the state folder's lock file until destroyed, so that two syncs
     // never work on one vdir at once; 0 or the I/O code (AccessDenied while
@@ -70,10 +93,12 @@ public:
         Lock(const Lock &) = delete;
         Lock &operator=(const Lock &) = delete;
         int code() const { return m_code; }
+        bool heldByAnother() const { return m_heldByAnother; }
 
     private:
         host::Descriptor m_fd;
         int m_code = 0;
+        bool m_heldByAnother = false;
     };
 
 private:

@@ -70,6 +70,8 @@ bool RtfReader::handle(RtfToken &token)
 {
     if (m_fallbackToSkip > 0 && skipsAsFallback(token))
         return true;
+    if (holdsBlank(token))
+        return true;
     if (!carriesBytes(token))
         decodePendingBytes();
     if (token.kind == RtfToken::Kind::Text || token.kind == RtfToken::Kind::HexByte
@@ -120,6 +122,28 @@ bool RtfReader::skipsAsFallback(RtfToken &token)
         --m_fallbackToSkip;
         return true;
     }
+}
+
+// A blank between a group's brace and its destination word ("{ \fonttbl", as
+// some programs write it) belongs to neither, and the destination is read as
+// without it; before anything else the blank is text.
+bool RtfReader::holdsBlank(const RtfToken &token)
+{
+    const bool blank = std::all_of(token.text.begin(), token.text.end(), [](char c) { return c == ' '; });
+    if (token.kind == RtfToken::Kind::Text && group().atStart && blank) {
+        m_heldBlank += token.text;
+        return true;
+    }
+    if (m_heldBlank.isEmpty() || (token.kind == RtfToken::Kind::ControlSymbol && token.symbol == '*'))
+        return false;
+    const QByteArray held = std::exchange(m_heldBlank, {});
+    const bool beforeDestination = token.kind == RtfToken::Kind::ControlWord
+        && (group().ignorable || isDestination(lookupControlWord(token.text).action));
+    if (!beforeDestination) {
+        group().atStart = false;
+        addBytes(held);
+    }
+    return false;
 }
 
 void RtfReader::openGroup()

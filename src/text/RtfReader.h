@@ -39,6 +39,7 @@ private:
     };
     bool handle(RtfToken &token);
     bool skipsAsFallback(RtfToken &token);
+    bool holdsBlank(const RtfToken &token);
     void openGroup();
     bool closeGroup();
     void controlWord(const RtfToken &token);
@@ -66,6 +67,7 @@ private:
     qsizetype m_fallbackToSkip = 0;
     int m_footnotes = 0;
     bool m_skipToSemicolon = false;
+    QByteArray m_heldBlank; // blanks after a group's brace, until it shows whether a destination follows
     Losses m_losses;
     QByteArray m_pendingBytes; // 8-bit text not yet decoded, in m_pendingCodePage
     int m_pendingCodePage = kWesternCodePage;

@@ -17,7 +17,7 @@ namespace {
 QByteArray cardOf(const EntryRecord &record)
 {
     QByteArray card;
-    VCardWriter::appendCard(card, record);
+    VCardWriter::appendCard(card, record, "u1");
     return card;
 }
 
@@ -72,16 +72,17 @@ void TestVCard::writesOneCardPerEntry()
              "VERSION:3.0\n"
              "N:KIERKEGAARD;S\xc3\xb8ren;;;\n"
              "FN:S\xc3\xb8ren KIERKEGAARD\n"
-             "TEL;TYPE=voice:+45 3312\n"
+             "TEL;TYPE=home,voice:+45 3312\n"
              "TEL;TYPE=fax:+45 3313\n"
              "NOTE:costs 12 \xe2\x82\xac\n"
+             "UID:u1\n"
              "END:VCARD\n"));
 }
 
 void TestVCard::leavesOutEmptyProperties()
 {
     QCOMPARE(cardOf(entry(QStringLiteral("  ANNA "))),
-        crlf("BEGIN:VCARD\nVERSION:3.0\nN:;  ANNA ;;;\nFN:ANNA\nEND:VCARD\n"));
+        crlf("BEGIN:VCARD\nVERSION:3.0\nN:;  ANNA ;;;\nFN:ANNA\nUID:u1\nEND:VCARD\n"));
 }
 
 void TestVCard::escapesTextValues()
@@ -133,9 +134,9 @@ void TestVCard::reportsControlCharacters()
     EntryRecord record = entry(QStringLiteral("ANNA"));
     record.setBytes(Field::Comments, QByteArray("a\x01z\tq"));
     QByteArray card;
-    QCOMPARE(VCardWriter::appendCard(card, record), QList<Field>{Field::Comments});
+    QCOMPARE(VCardWriter::appendCard(card, record, "u1"), QList<Field>{Field::Comments});
     QVERIFY(card.contains("\r\nNOTE:a z\tq\r\n"));
-    QCOMPARE(VCardWriter::appendCard(card, entry(QStringLiteral("BO"))), QList<Field>());
+    QCOMPARE(VCardWriter::appendCard(card, entry(QStringLiteral("BO")), "u2"), QList<Field>());
 }
 
 // RFC 2426, section 7: two cards without N, a folded ADR, several TELs.
@@ -451,7 +452,7 @@ void TestVCard::roundTripKeepsEveryValue()
     };
     QByteArray cards;
     for (const EntryRecord &record : records)
-        VCardWriter::appendCard(cards, record);
+        VCardWriter::appendCard(cards, record, VCardWriter::newUid());
     const ReadResult result = VCardReader::read(cards);
     verifyReadGivesBack(result, records);
 }

@@ -89,6 +89,7 @@ private slots:
     void fileThatCannotBeOpened_data();
     void fileThatCannotBeOpened();
     void fileHeldByAnotherCopyIsUntouched();
+    void aFileHeldBrieflyIsWaitedFor();
     void currentFileNamedLikeTheTemporaryFile();
     void existingTemporaryFileIsEmptiedAndGone();
     void temporaryFileAnotherCopyIsWritingIsLeftAlone();
@@ -402,12 +403,38 @@ void TestCompaction::fileHeldByAnotherCopyIsUntouched()
     DirectoryFile otherCopy(kFile);
     otherCopy.openExisting();
     QVERIFY(otherCopy.isOpen());
+    FaultScope faults;
+    int waitedMs = 0;
+    faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
 
     const Outcome outcome = compact();
 
     QVERIFY(outcome.groupFailed);
     QCOMPARE(outcome.message, QStringLiteral("File access denied."));
+    QCOMPARE(waitedMs, DirectoryFile::kLockPatienceMs);
     QCOMPARE(dir.readFile(kFile), content);
+    QCOMPARE(dir.fileNames(), QStringList{kFile});
+}
+
+// Another copy that lets go of the file within the wait: the compaction goes ahead.
+void TestCompaction::aFileHeldBrieflyIsWaitedFor()
+{
+    TempWorkDir dir;
+    dir.writeFile(kFile, bytesOf({entry(QStringLiteral("ANNA")), withName(""), entry(QStringLiteral("BO"))}));
+    DirectoryFile otherCopy(kFile);
+    otherCopy.openExisting();
+    FaultScope faults;
+    int waitedMs = 0;
+    faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
+    faults::runBefore(
+        HostCall::Lock, [&otherCopy] { otherCopy.close(); }, 3);
+
+    const Outcome outcome = compact();
+
+    QVERIFY(!outcome.groupFailed);
+    QCOMPARE(outcome.message, QString());
+    QVERIFY(waitedMs > 0 && waitedMs < DirectoryFile::kLockPatienceMs);
+    QCOMPARE(namesOf(readDirectoryFile(kFile)), (QStringList{QStringLiteral("ANNA/"), QStringLiteral("BO/")}));
     QCOMPARE(dir.fileNames(), QStringList{kFile});
 }
 

@@ -131,9 +131,11 @@ void TestDirectoryFile::secondOpenIsDenied()
     writeDirectoryFile(kFile, {entry("A")});
     DirectoryFile first(kFile);
     first.openExisting();
+    FaultScope faults;
+    faults::replaceWaits([](int) {});
     DirectoryFile second(kFile);
     second.openExisting();
-    QCOMPARE(io::take(), io::code::AccessDenied);
+    QCOMPARE(io::take(), io::code::HeldElsewhere);
     second.create(); // must not empty the file the first copy holds
     QCOMPARE(io::take(), io::code::AccessDenied);
     QCOMPARE(dir.readFile(kFile).size(), 135);

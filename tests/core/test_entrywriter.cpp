@@ -160,8 +160,14 @@ void TestEntryWriter::recordChangedByAnotherProgramIsNotWritten_data()
     const QList<EntryRecord> three = threeEntries();
     // What a compaction by another program leaves: the records moved up.
     QTest::newRow("another entry moved in") << QList<EntryRecord>{three[0], three[2]} << qint64(1);
-    QTest::newRow("the entry was changed")
-        << QList<EntryRecord>{three[0], entry("BO", "CARLSEN"), three[2]} << qint64(1);
+    // Each field on its own: a check that skipped one would overwrite that change.
+    const char *const fieldNames[] = {"NAME", "SURNAME", "PHONE1", "PHONE2", "COMMENTS"};
+    for (const Field field : kAllFields) {
+        EntryRecord changed = three[1];
+        changed.setText(field, QStringLiteral("7"));
+        QTest::addRow("its %s was changed", fieldNames[int(field)])
+            << QList<EntryRecord>{three[0], changed, three[2]} << qint64(1);
+    }
     QTest::newRow("the file got shorter") << QList<EntryRecord>{three[0], three[1]} << qint64(2);
 }
 

@@ -19,9 +19,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -82,8 +85,8 @@ public:
 
     bool run()
     {
-        return searchPanel() && results() && viewer() && entryEditor() && textEditor() && filePanels() && info()
-            && help();
+        return searchPanel() && results() && rowMenu() && viewer() && entryEditor() && textEditor() && filePanels()
+            && info() && help();
     }
 
 private:
@@ -92,8 +95,13 @@ private:
         if (!window || !QTest::qWaitForWindowExposed(window))
             return fail(name);
         QTest::qWait(100); // the last repaint of a click
+        return savePicture(window->grab(), name);
+    }
+
+    bool savePicture(const QPixmap &picture, const char *name)
+    {
         const QString path = QDir(m_output).filePath(QLatin1String(name) + QStringLiteral(".png"));
-        if (!window->grab().save(path))
+        if (!picture.save(path))
             return fail(name);
         std::printf("%s\n", qPrintable(path));
         return true;
@@ -102,23 +110,23 @@ private:
     MainWindow &main() { return m_program.mainWindow(); }
     ResultsWindow &resultsWindow() { return m_program.resultsWindow(); }
 
-    template <typename Control> Control *resultsControl(const char *name)
+    template <typename Control> Control *resultsControl(const QString &name)
     {
-        return resultsWindow().findChild<Control *>(QLatin1String(name));
+        return resultsWindow().findChild<Control *>(name);
     }
 
-    bool clickResultsButton(const char *name)
+    bool clickResultsButton(const QString &name)
     {
         auto *button = resultsControl<QAbstractButton>(name);
         if (!button || !button->isVisible())
-            return fail(name);
+            return fail(qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
 
     bool clickLetters(const QString &letters)
     {
-        auto *grid = m_driver.control<QTableWidget>(QStringLiteral("StringGrid1"));
+        auto *grid = m_driver.control<QTableWidget>(inMain::letterGrid());
         for (const QChar letter : letters) {
             const QList<QTableWidgetItem *> cells = grid->findItems(QString(letter), Qt::MatchExactly);
             if (cells.isEmpty())
@@ -130,61 +138,82 @@ private:
 
     QPoint gridRowCentre(int row)
     {
-        auto *grid = resultsControl<QTableView>("StringGrid1");
+        auto *grid = resultsControl<QTableView>(inResults::grid());
         return grid->visualRect(grid->model()->index(row, 1)).center();
     }
 
     bool searchPanel()
     {
-        return m_driver.perform(QStringLiteral("SEARCH")) && clickLetters(QStringLiteral("BE"))
+        return m_driver.perform(inMain::searchEditItem()) && clickLetters(QStringLiteral("BE"))
             && save(&main(), "main-search");
     }
 
     // BE by surname: BERG, BECK and BERGER, and the add row below them.
     bool results()
     {
-        if (!m_driver.perform(QStringLiteral("Button6")))
+        if (!m_driver.perform(inMain::searchButton()))
             return false;
-        QTest::mouseClick(resultsControl<QTableView>("StringGrid1")->viewport(), Qt::LeftButton, {}, gridRowCentre(0));
+        QTest::mouseClick(
+            resultsControl<QTableView>(inResults::grid())->viewport(), Qt::LeftButton, {}, gridRowCentre(0));
         return save(&resultsWindow(), "results");
+    }
+
+    // The context menu of ANNA's row, drawn where it pops up over the window.
+    bool rowMenu()
+    {
+        QTableView *grid = resultsControl<QTableView>(inResults::grid());
+        QContextMenuEvent request(
+            QContextMenuEvent::Mouse, gridRowCentre(0), grid->viewport()->mapToGlobal(gridRowCentre(0)));
+        QCoreApplication::sendEvent(grid->viewport(), &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !QTest::qWaitForWindowExposed(menu))
+            return fail("the row's context menu did not open");
+        QTest::qWait(100);
+        QPixmap picture = resultsWindow().grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(resultsWindow().mapFromGlobal(menu->pos()), menu->grab());
+        painter.end();
+        menu->close();
+        return savePicture(picture, "row-menu");
     }
 
     bool viewer()
     {
-        QTest::mouseDClick(resultsControl<QTableView>("StringGrid1")->viewport(), Qt::LeftButton, {}, gridRowCentre(0));
-        return save(&resultsWindow(), "extra-text-viewer") && clickResultsButton("Button2");
+        QTest::mouseDClick(
+            resultsControl<QTableView>(inResults::grid())->viewport(), Qt::LeftButton, {}, gridRowCentre(0));
+        return save(&resultsWindow(), "extra-text-viewer") && clickResultsButton(inResults::closeTextButton());
     }
 
-    bool entryEditor() { return clickResultsButton("Button3") && save(&resultsWindow(), "entry-editor"); }
+    bool entryEditor() { return clickResultsButton(inResults::editButton()) && save(&resultsWindow(), "entry-editor"); }
 
     bool textEditor()
     {
-        return clickResultsButton("Button5") && save(&resultsWindow(), "extra-text-editor")
-            && clickResultsButton("Button7") && resultsWindow().close();
+        return clickResultsButton(inResults::extraTextButton()) && save(&resultsWindow(), "extra-text-editor")
+            && clickResultsButton(inResults::cancelAndExitButton()) && resultsWindow().close();
     }
 
     bool filePanels()
     {
-        if (!m_driver.perform(QStringLiteral("FILE1>OPEN1")) || !save(&main(), "main-open")
-            || !m_driver.performAll({QStringLiteral("Button5"), QStringLiteral("FILE1>NEW1")}))
+        if (!m_driver.perform(inMain::openCommand()) || !save(&main(), "main-open")
+            || !m_driver.performAll({inMain::fileCancelButton(), inMain::newCommand()}))
             return false;
-        auto *name = m_driver.control<QLineEdit>(QStringLiteral("MaskEdit2"));
+        auto *name = m_driver.control<QLineEdit>(inMain::nameField());
         QTest::keyClick(name, Qt::Key_Home);
         QTest::keyClicks(name, QStringLiteral("family"));
-        return save(&main(), "main-new") && m_driver.perform(QStringLiteral("Button5"));
+        return save(&main(), "main-new") && m_driver.perform(inMain::fileCancelButton());
     }
 
     bool info()
     {
         InfoWindow &info = m_program.infoWindow();
-        auto *back = info.findChild<QAbstractButton *>(QStringLiteral("Button1"));
-        if (!m_driver.perform(QStringLiteral("HELP1>REAME1")) || !save(&info, "info-readme"))
+        auto *back = info.findChild<QAbstractButton *>(inInfo::backButton());
+        if (!m_driver.perform(inMain::readMeCommand()) || !save(&info, "info-readme"))
             return false;
         QTest::mouseClick(back, Qt::LeftButton);
-        if (!m_driver.perform(QStringLiteral("HELP1>ABOUT1")) || !save(&info, "info-about"))
+        if (!m_driver.perform(inMain::aboutCommand()) || !save(&info, "info-about"))
             return false;
         // A click in the scroll bar's trough, down to the two test machines side by side.
-        info.findChild<QTextEdit *>(QStringLiteral("RichEdit2"))
+        info.findChild<QTextEdit *>(inInfo::aboutText())
             ->verticalScrollBar()
             ->triggerAction(QAbstractSlider::SliderPageStepAdd);
         if (!save(&info, "info-about-machines"))
@@ -195,7 +224,7 @@ private:
 
     bool help()
     {
-        return m_driver.perform(QStringLiteral("HELP1>HELPTOPICS1")) && save(main().findChild<HelpViewer *>(), "help");
+        return m_driver.perform(inMain::helpTopicsCommand()) && save(main().findChild<HelpViewer *>(), "help");
     }
 
     TelkaroApplication &m_program;

@@ -25,53 +25,53 @@ namespace {
 
 struct NamedControl
 {
-    const char *window; // the window's objectName
-    const char *control; // the control's objectName, unique in its window
+    QString window; // the window's objectName
+    QString control; // the control's objectName, unique in its window
     const char *name; // what a screen reader says
 };
 
 const NamedControl kNamedControls[] = {
-    {"Form1", "RxClock1", "Clock"},
-    {"Form1", "Label3", "Click on character to add to search string"},
-    {"Form1", "StringGrid1", "Letter grid"},
-    {"Form1", "Button2", "Clear last character"},
-    {"Form1", "Button8", "Clear all"},
-    {"Form1", "Label1", "ENTER SEARCH STRING"},
-    {"Form1", "Edit1", "ENTER SEARCH STRING"},
-    {"Form1", "RadioButton2", "BY SURNAME"},
-    {"Form1", "RadioButton1", "BY NAME"},
-    {"Form1", "Button6", "START SEARCH"},
-    {"Form1", "Button7", "CANCEL"},
-    {"Form1", "FileListBox1", "Directory files"},
-    {"Form1", "Label2", "ENTER FILENAME"},
-    {"Form1", "MaskEdit2", "ENTER FILENAME"},
-    {"Form1", "Button4", "OK"},
-    {"Form1", "Button9", "OK"},
-    {"Form1", "Button11", "OK"},
-    {"Form1", "Button5", "CANCEL"},
-    {"Form2", "StringGrid1", "Result grid"},
-    {"Form2", "Label1", "For extra info, double_click on selection"},
-    {"Form2", "Button3", "EDIT"},
-    {"Form2", "Button1", "PRINT"},
-    {"Form2", "Button8", "BACK"},
-    {"Form2", "Button2", "CLOSE TEXT"},
-    {"Form2", "RichEdit1", "Extra text"},
-    {"Form2", "GroupBox1", "EDIT RECORD"},
-    {"Form2", "Label2", "NAME"},
-    {"Form2", "Edit1", "NAME"},
-    {"Form2", "Edit2", "SURNAME"},
-    {"Form2", "Edit3", "PHONE1"},
-    {"Form2", "Edit4", "PHONE2"},
-    {"Form2", "Edit5", "COMMENTS"},
-    {"Form2", "Button4", "DONE"},
-    {"Form2", "Button5", "ADD/EDIT EXTRA TEXT"},
-    {"Form2", "GroupBox2", "EDIT EXTRA TEXT"},
-    {"Form2", "RichEdit2", "Extra text editor"},
-    {"Form2", "Button6", "SAVE & EXIT"},
-    {"Form2", "Button7", "CANCEL & EXIT"},
-    {"Form3", "RichEdit1", "Read-me text"},
-    {"Form3", "RichEdit2", "About text"},
-    {"Form3", "Button1", "BACK"},
+    {inMain::window(), inMain::clock(), "Clock"},
+    {inMain::window(), inMain::letterHint(), "Click on character to add to search string"},
+    {inMain::window(), inMain::letterGrid(), "Letter grid"},
+    {inMain::window(), inMain::clearLastButton(), "Clear last character"},
+    {inMain::window(), inMain::clearAllButton(), "Clear all"},
+    {inMain::window(), inMain::searchLabel(), "ENTER SEARCH STRING"},
+    {inMain::window(), inMain::searchField(), "ENTER SEARCH STRING"},
+    {inMain::window(), inMain::bySurnameButton(), "BY SURNAME"},
+    {inMain::window(), inMain::byNameButton(), "BY NAME"},
+    {inMain::window(), inMain::searchButton(), "START SEARCH"},
+    {inMain::window(), inMain::searchCancelButton(), "CANCEL"},
+    {inMain::window(), inMain::fileList(), "Directory files"},
+    {inMain::window(), inMain::fileNameLabel(), "ENTER FILENAME"},
+    {inMain::window(), inMain::nameField(), "ENTER FILENAME"},
+    {inMain::window(), inMain::newOkButton(), "OK"},
+    {inMain::window(), inMain::openOkButton(), "OK"},
+    {inMain::window(), inMain::saveAsOkButton(), "OK"},
+    {inMain::window(), inMain::fileCancelButton(), "CANCEL"},
+    {inResults::window(), inResults::grid(), "Result grid"},
+    {inResults::window(), inResults::hintLabel(), "For extra info, double_click on selection"},
+    {inResults::window(), inResults::editButton(), "EDIT"},
+    {inResults::window(), inResults::printButton(), "PRINT"},
+    {inResults::window(), inResults::backButton(), "BACK"},
+    {inResults::window(), inResults::closeTextButton(), "CLOSE TEXT"},
+    {inResults::window(), inResults::viewer(), "Extra text"},
+    {inResults::window(), inResults::entryEditor(), "EDIT RECORD"},
+    {inResults::window(), inResults::nameLabel(), "NAME"},
+    {inResults::window(), inResults::nameField(), "NAME"},
+    {inResults::window(), inResults::surnameField(), "SURNAME"},
+    {inResults::window(), inResults::phone1Field(), "PHONE1"},
+    {inResults::window(), inResults::phone2Field(), "PHONE2"},
+    {inResults::window(), inResults::commentsField(), "COMMENTS"},
+    {inResults::window(), inResults::doneButton(), "DONE"},
+    {inResults::window(), inResults::extraTextButton(), "ADD/EDIT EXTRA TEXT"},
+    {inResults::window(), inResults::textEditor(), "EDIT EXTRA TEXT"},
+    {inResults::window(), inResults::textField(), "Extra text editor"},
+    {inResults::window(), inResults::saveAndExitButton(), "SAVE & EXIT"},
+    {inResults::window(), inResults::cancelAndExitButton(), "CANCEL & EXIT"},
+    {inInfo::window(), inInfo::readMeText(), "Read-me text"},
+    {inInfo::window(), inInfo::aboutText(), "About text"},
+    {inInfo::window(), inInfo::backButton(), "BACK"},
     {"helpViewer", "helpPages", "Help topics"},
     {"helpViewer", "helpContents", "Contents"},
     {"helpViewer", "helpBack", "Back"},
@@ -228,7 +228,7 @@ void TestAccessibility::initTestCase()
             entry(QStringLiteral("OLE"), QStringLiteral("DAHL"), QStringLiteral("555-0102"))});
     QVERIFY(m_program->start({QStringLiteral("phone.tkr")}));
     // The help viewer comes into being with the first HELP TOPICS.
-    QVERIFY(m_program->driver.perform(QStringLiteral("HELP1>HELPTOPICS1")));
+    QVERIFY(m_program->driver.perform(inMain::helpTopicsCommand()));
     QVERIFY(window(QStringLiteral("helpViewer")));
 }
 
@@ -236,18 +236,18 @@ void TestAccessibility::cleanupTestCase() { m_program.reset(); }
 
 QWidget *TestAccessibility::window(const QString &name)
 {
-    if (name == QLatin1String("Form1"))
+    if (name == inMain::window())
         return &m_program->window();
-    if (name == QLatin1String("Form2"))
+    if (name == inResults::window())
         return &m_program->results();
-    if (name == QLatin1String("Form3"))
+    if (name == inInfo::window())
         return &m_program->info();
     return m_program->window().findChild<HelpViewer *>(name);
 }
 
 void TestAccessibility::closeResults()
 {
-    QTest::mouseClick(m_program->results().findChild<QPushButton *>(QStringLiteral("Button8")), Qt::LeftButton);
+    QTest::mouseClick(m_program->results().findChild<QPushButton *>(inResults::backButton()), Qt::LeftButton);
     QVERIFY(!m_program->results().isVisible());
 }
 
@@ -257,9 +257,8 @@ void TestAccessibility::controlSpeaksItsName_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     for (const NamedControl &named : kNamedControls) {
-        QTest::addRow("%s/%s", named.window, named.control)
-            << QString::fromLatin1(named.window) << QString::fromLatin1(named.control)
-            << QString::fromLatin1(named.name);
+        QTest::addRow("%s/%s", qPrintable(named.window), qPrintable(named.control))
+            << named.window << named.control << QString::fromLatin1(named.name);
     }
 }
 
@@ -275,13 +274,14 @@ void TestAccessibility::controlSpeaksItsName()
 
 void TestAccessibility::everyControlThatCanBeSeenHasAName()
 {
-    for (const char *name : {"Form1", "Form2", "Form3", "helpViewer"}) {
-        const Walk walk = walkControls(window(QString::fromLatin1(name)));
+    for (const QString &name :
+        {inMain::window(), inResults::window(), inInfo::window(), QStringLiteral("helpViewer")}) {
+        const Walk walk = walkControls(window(name));
         QCOMPARE(walk.nameless.join(QStringLiteral(", ")), QString());
         // The skip rules pass over no control that a user works with.
         for (const NamedControl &named : kNamedControls) {
-            if (qstrcmp(named.window, name) == 0) {
-                const QString path = QStringLiteral("%1/%2").arg(QLatin1String(named.window), named.control);
+            if (named.window == name) {
+                const QString path = QStringLiteral("%1/%2").arg(named.window, named.control);
                 QVERIFY2(walk.checked.contains(path), qPrintable(path));
             }
         }
@@ -310,12 +310,12 @@ void TestAccessibility::menusSpeakTheirCaptions()
     MainWindow &main = m_program->window();
     QCOMPARE(itemNames(main.menuBar()),
         (QStringList{QStringLiteral("FILE"), QStringLiteral("SEARCH/EDIT"), QStringLiteral("HELP")}));
-    QCOMPARE(spokenName(main.findChild<QMenu *>(QStringLiteral("FILE1"))), QStringLiteral("FILE"));
-    QCOMPARE(spokenName(main.findChild<QMenu *>(QStringLiteral("HELP1"))), QStringLiteral("HELP"));
-    QCOMPARE(itemNames(main.findChild<QMenu *>(QStringLiteral("FILE1"))),
+    QCOMPARE(spokenName(main.findChild<QMenu *>(inMain::fileMenu())), QStringLiteral("FILE"));
+    QCOMPARE(spokenName(main.findChild<QMenu *>(inMain::helpMenu())), QStringLiteral("HELP"));
+    QCOMPARE(itemNames(main.findChild<QMenu *>(inMain::fileMenu())),
         (QStringList{
             QStringLiteral("NEW"), QStringLiteral("OPEN"), QStringLiteral("SAVE AS"), QStringLiteral("EXIT")}));
-    QCOMPARE(itemNames(main.findChild<QMenu *>(QStringLiteral("HELP1"))),
+    QCOMPARE(itemNames(main.findChild<QMenu *>(inMain::helpMenu())),
         (QStringList{QStringLiteral("HELP TOPICS"), QStringLiteral("REAME"), QStringLiteral("ABOUT")}));
 }
 
@@ -331,7 +331,7 @@ void TestAccessibility::everyWindowIsAWindowToAScreenReader()
 
 void TestAccessibility::clockSpeaksTheTimeAsItsDescription()
 {
-    auto *clock = m_program->window().findChild<QLabel *>(QStringLiteral("RxClock1"));
+    auto *clock = m_program->window().findChild<QLabel *>(inMain::clock());
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(clock);
     const QString first = accessible->text(QAccessible::Description);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(first).hasMatch(), qPrintable(first));
@@ -345,19 +345,19 @@ void TestAccessibility::clockSpeaksTheTimeAsItsDescription()
 
 void TestAccessibility::letterGridCellsSpeakTheirLetters()
 {
-    QVERIFY(m_program->driver.perform(QStringLiteral("SEARCH")));
-    QWidget *grid = m_program->driver.control(QStringLiteral("StringGrid1"));
+    QVERIFY(m_program->driver.perform(inMain::searchEditItem()));
+    QWidget *grid = m_program->driver.control(inMain::letterGrid());
     QCOMPARE(cellName(grid, 0, 0), QStringLiteral("A"));
     QCOMPARE(cellName(grid, 0, 12), QStringLiteral("M"));
     QCOMPARE(cellName(grid, 1, 12), QStringLiteral("Z"));
-    QVERIFY(m_program->driver.perform(QStringLiteral("Button7")));
+    QVERIFY(m_program->driver.perform(inMain::searchCancelButton()));
 }
 
 void TestAccessibility::resultGridSpeaksHeadingsAndEntries()
 {
-    QVERIFY(m_program->driver.performAll({QStringLiteral("SEARCH"), QStringLiteral("Button6")}));
+    QVERIFY(m_program->driver.performAll({inMain::searchEditItem(), inMain::searchButton()}));
     QTRY_VERIFY(m_program->results().isVisible());
-    auto *grid = m_program->results().findChild<QWidget *>(QStringLiteral("StringGrid1"));
+    auto *grid = m_program->results().findChild<QWidget *>(inResults::grid());
     QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(grid)->tableInterface();
     QCOMPARE(table->columnDescription(0), QStringLiteral("NAME"));
     QCOMPARE(table->columnDescription(4), QStringLiteral("COMMENTS"));
@@ -369,16 +369,16 @@ void TestAccessibility::resultGridSpeaksHeadingsAndEntries()
 
 void TestAccessibility::entryEditorBoxSpeaksLabelAndEntry()
 {
-    QVERIFY(m_program->driver.performAll({QStringLiteral("SEARCH"), QStringLiteral("Button6")}));
+    QVERIFY(m_program->driver.performAll({inMain::searchEditItem(), inMain::searchButton()}));
     QTRY_VERIFY(m_program->results().isVisible());
-    QTest::mouseClick(m_program->results().findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
-    auto *surname = m_program->results().findChild<QLineEdit *>(QStringLiteral("Edit2"));
+    QTest::mouseClick(m_program->results().findChild<QPushButton *>(inResults::editButton()), Qt::LeftButton);
+    auto *surname = m_program->results().findChild<QLineEdit *>(inResults::surnameField());
     QVERIFY(surname->isVisible());
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(surname);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("SURNAME"));
     QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("BERG"));
     // The label says which edit box it names.
-    auto *label = m_program->results().findChild<QLabel *>(QStringLiteral("SURNAME"));
+    auto *label = m_program->results().findChild<QLabel *>(inResults::surnameLabel());
     const auto labelled = QAccessible::queryAccessibleInterface(label)->relations(QAccessible::Labelled);
     QCOMPARE(labelled.size(), 1);
     QCOMPARE(labelled.first().first->object(), surname);

@@ -6,6 +6,7 @@
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
 #include "support/BoxRecorder.h"
+#include "support/Controls.h"
 #include "support/TempWorkDir.h"
 
 #include <QLineEdit>
@@ -38,11 +39,11 @@ void TestApplication::startsWithTheNoticeAndPublishesTheCurrentFile()
     QCOMPARE(boxes.asked().first().caption, QStringLiteral("Information"));
     QVERIFY(boxes.asked().first().text.startsWith(QStringLiteral("TELKARO")));
 
-    QCOMPARE(app.mainWindow().objectName(), QStringLiteral("Form1"));
+    QCOMPARE(app.mainWindow().objectName(), inMain::window());
     QCOMPARE(app.mainWindow().windowTitle(), QStringLiteral("karvo.tkr"));
     QCOMPARE(app.resultsWindow().windowTitle(), QStringLiteral("karvo.tkr"));
-    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(QStringLiteral("Edit3"))->text(), QStringLiteral("tkr"));
-    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(), QStringLiteral("Edit2"));
+    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(inMain::extensionHolder())->text(), QStringLiteral("tkr"));
+    QCOMPARE(app.mainWindow().findChild<QLineEdit *>(inMain::changedFlag())->text(), inMain::changedFlag());
     QVERIFY(app.mainWindow().isVisible());
     QVERIFY(!app.resultsWindow().isVisible());
     QVERIFY(!app.infoWindow().isVisible());
@@ -67,9 +68,9 @@ void TestApplication::windowsTakeTheirOuterPlaceAndSize_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QRect>("outer");
-    QTest::newRow("main window") << "Form1" << QRect(126, 113, 339, 241);
-    QTest::newRow("results window") << "Form2" << QRect(34, 118, 578, 265);
-    QTest::newRow("information window") << "Form3" << QRect(119, 112, 435, 326);
+    QTest::newRow("main window") << inMain::window() << QRect(126, 113, 339, 241);
+    QTest::newRow("results window") << inResults::window() << QRect(34, 118, 578, 265);
+    QTest::newRow("information window") << inInfo::window() << QRect(119, 112, 435, 326);
 }
 
 void TestApplication::windowsTakeTheirOuterPlaceAndSize()

@@ -12,6 +12,7 @@ namespace {
 const QStringList kPictures = {
     QStringLiteral("main-search.png"),
     QStringLiteral("results.png"),
+    QStringLiteral("row-menu.png"),
     QStringLiteral("extra-text-viewer.png"),
     QStringLiteral("entry-editor.png"),
     QStringLiteral("extra-text-editor.png"),

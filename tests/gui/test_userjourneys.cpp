@@ -26,7 +26,7 @@ private:
 
 void TestUserJourneys::clickLetter(StartedProgram &program, QChar letter)
 {
-    auto *grid = program.driver.control<QTableWidget>(QStringLiteral("StringGrid1"));
+    auto *grid = program.driver.control<QTableWidget>(inMain::letterGrid());
     const int position = letter.unicode() - 'A';
     const QRect cell = grid->visualRect(grid->model()->index(position / 13, position % 13));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -36,12 +36,12 @@ void TestUserJourneys::searchTheSampleFileByClickingLetters()
 {
     StartedProgram program;
     QVERIFY(program.start());
-    QVERIFY(program.driver.perform(QStringLiteral("SEARCH")));
+    QVERIFY(program.driver.perform(inMain::searchEditItem()));
     clickLetter(program, u'K');
     clickLetter(program, u'A');
-    QCOMPARE(program.driver.control<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("KA"));
-    QVERIFY(program.driver.click(QStringLiteral("RadioButton1"))); // BY NAME
-    QVERIFY(program.driver.click(QStringLiteral("Button6")));
+    QCOMPARE(program.driver.control<QLineEdit>(inMain::searchField())->text(), QStringLiteral("KA"));
+    QVERIFY(program.driver.click(inMain::byNameButton())); // BY NAME
+    QVERIFY(program.driver.click(inMain::searchButton()));
 
     ResultsWindowDriver results(program.results());
     QCOMPARE(results.gridRowCount(), 3);
@@ -50,7 +50,7 @@ void TestUserJourneys::searchTheSampleFileByClickingLetters()
 
     program.results().activateWindow();
     QTRY_VERIFY(!program.window().isVisible());
-    results.click("Button8"); // BACK
+    results.click(inResults::backButton()); // BACK
     QTRY_VERIFY(program.window().isVisible());
     QVERIFY(!program.results().isVisible());
     QVERIFY(program.boxes.asked().isEmpty());
@@ -62,31 +62,31 @@ void TestUserJourneys::addChangeAndBlankEntriesThenClose()
     writeDirectoryFile(QStringLiteral("friends.tkr"),
         {entry("ANNA", "BERG", "555-0101"), entry("OLE", "BECK", "555-0102"), entry("TOM", "BERGER", "555-0106")});
     QVERIFY(program.start({QStringLiteral("friends.tkr")}));
-    QVERIFY(program.driver.performAll({QStringLiteral("SEARCH"), QStringLiteral("Button6")}));
+    QVERIFY(program.driver.performAll({inMain::searchEditItem(), inMain::searchButton()}));
     ResultsWindowDriver results(program.results());
     QCOMPARE(results.gridRowCount(), 5);
 
     results.clickRow(4); // the add row
-    results.click("Button3");
-    results.retype("Edit1", QStringLiteral("EVA"));
-    results.retype("Edit2", QStringLiteral("LUND"));
-    results.retype("Edit3", QStringLiteral("555-0199"));
-    results.click("Button4");
+    results.click(inResults::editButton());
+    results.retype(inResults::nameField(), QStringLiteral("EVA"));
+    results.retype(inResults::surnameField(), QStringLiteral("LUND"));
+    results.retype(inResults::phone1Field(), QStringLiteral("555-0199"));
+    results.click(inResults::doneButton());
 
     results.clickRow(1);
-    results.click("Button3");
-    results.retype("Edit3", QStringLiteral("555-9999"));
-    results.click("Button4");
+    results.click(inResults::editButton());
+    results.retype(inResults::phone1Field(), QStringLiteral("555-9999"));
+    results.click(inResults::doneButton());
 
     results.clickRow(2);
-    results.click("Button3");
-    results.retype("Edit1", QString());
-    results.click("Button4");
+    results.click(inResults::editButton());
+    results.retype(inResults::nameField(), QString());
+    results.click(inResults::doneButton());
     QVERIFY(program.boxes.asked().isEmpty());
     QCOMPARE(readDirectoryFile(QStringLiteral("friends.tkr")).size(), 4); // blanked, not yet gone
 
-    results.click("Button8");
-    QCOMPARE(exitCodeAfter([&] { program.driver.perform(QStringLiteral("FILE1>EXIT1")); }), 0);
+    results.click(inResults::backButton());
+    QCOMPARE(exitCodeAfter([&] { program.driver.perform(inMain::exitCommand()); }), 0);
 
     const QList<EntryRecord> onDisk = readDirectoryFile(QStringLiteral("friends.tkr"));
     QCOMPARE(namesOf(onDisk), QStringList({"ANNA/BERG", "TOM/BERGER", "EVA/LUND"}));

@@ -21,6 +21,7 @@ expected=(
     bin/telkaro-desktop
     bin/telkaro-tool
     share/applications/telkaro.desktop
+    share/mime/packages/telkaro.xml
     share/icons/hicolor/32x32/apps/telkaro.png
     share/icons/hicolor/scalable/apps/telkaro.svg
     share/telkaro/TELKARO.HLP
@@ -31,12 +32,46 @@ expected=(
     share/metainfo/com.example.telkaro.metainfo.xml
     share/doc/telkaro/copyright
     share/doc/telkaro/changelog.gz
+    lib/systemd/user/telkaro-sync@.service
+    lib/systemd/user/telkaro-sync@.timer
+    lib/systemd/user/telkaro-sync@.path
 )
 for file in "${expected[@]}"; do
     [[ -e "$work/prefix/$file" ]] || fail "missing after install: $file"
 done
 [[ -x "$work/prefix/bin/telkaro-desktop" ]] || fail "launcher not executable"
-grep -q '^Exec=telkaro-desktop$' "$work/prefix/share/applications/telkaro.desktop" || fail "desktop entry does not start the launcher"
+grep -q '^Exec=telkaro-desktop %f$' "$work/prefix/share/applications/telkaro.desktop" || fail "desktop entry does not start the launcher"
+grep -q '^MimeType=application/x-telkaro;text/vcard;$' "$work/prefix/share/applications/telkaro.desktop" \
+    || fail "desktop entry does not list the directory files and vCards"
+
+# A file manager's view of a directory file: the MIME database built from the
+# installed type alone, asked as xdg-open asks it.
+xdg="$work/xdg"
+mkdir -p "$xdg/mime/packages"
+cp "$work/prefix/share/mime/packages/telkaro.xml" "$xdg/mime/packages/"
+update-mime-database "$xdg/mime"
+mkdir -p "$work/files"
+: >"$work/files/FRIENDS.tkr"
+: >"$work/files/lower.tkr"
+for file in FRIENDS.tkr lower.tkr; do
+    type="$(XDG_DATA_HOME="$xdg" XDG_DATA_DIRS="$xdg" xdg-mime query filetype "$work/files/$file")"
+    [[ $type == application/x-telkaro ]] || fail "$file is $type to a file manager"
+done
+grep -q '<icon name="telkaro"/>' "$xdg/mime/application/x-telkaro.xml" || fail "directory files lack TELKARO's icon"
+
+# The launcher, with a program in its place that tells where and how it was started.
+mkdir -p "$work/launch" "$work/home"
+cp "$work/prefix/bin/telkaro-desktop" "$work/launch/"
+printf '#!/bin/sh\necho "$(pwd)|$*"\n' >"$work/launch/telkaro"
+chmod +x "$work/launch/telkaro"
+printf 'BEGIN:VCARD\r\nN:Berg;Anna\r\nEND:VCARD\r\n' >"$work/files/my card.vcf"
+launched() { XDG_DATA_HOME="$work/home" "$work/launch/telkaro-desktop" "$@"; }
+[[ "$(launched)" == "$work/home/telkaro|" ]] || fail "menu start: $(launched)"
+[[ "$(launched "$work/files/FRIENDS.tkr")" == "$work/files|FRIENDS.tkr" ]] \
+    || fail "opening a directory file: $(launched "$work/files/FRIENDS.tkr")"
+[[ "$(cd "$work" && launched files/lower.tkr)" == "$work/files|lower.tkr" ]] || fail "opening a relative name"
+[[ "$(launched "$work/files/my card.vcf")" == "$work/home/telkaro|--import $work/files/my card.vcf" ]] \
+    || fail "opening a vCard: $(launched "$work/files/my card.vcf")"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb="$(ls "$work"/package/*.deb)"
@@ -69,6 +104,14 @@ for page in telkaro telkaro-tool telkaro-desktop; do
     warnings="$(LC_ALL=C man --warnings -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
     [[ -z $warnings ]] || fail "groff warns about $page.1: $warnings"
 done
+# The sync's user units as systemd reads them, with no systemd running: it
+# wants a runtime folder, and finds the manual page they name in the package.
+mkdir -m 700 "$work/runtime"
+units=("$root"/usr/lib/systemd/user/telkaro-sync@.{service,timer,path})
+verified="$(XDG_RUNTIME_DIR="$work/runtime" MANPATH="$root/usr/share/man" systemd-analyze verify --user "${units[@]}" 2>&1)" \
+    || fail "systemd-analyze verify: $verified"
+[[ -z $verified ]] || fail "systemd-analyze verify: $verified"
+
 # The launcher's page names every variable of the environment that it reads.
 launcher_page="$(LC_ALL=C man -l "$root/usr/share/man/man1/telkaro-desktop.1.gz")"
 for variable in $(grep -o 'XDG_[A-Z_]*' "$root/usr/bin/telkaro-desktop" | sort -u); do

@@ -3,8 +3,11 @@
 #include "platform/SafeSave.h"
 #include "support/TempWorkDir.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -28,6 +31,9 @@ private slots:
     void everyFailingHostCallLeavesTheOldFileOrTheNew_data();
     void everyFailingHostCallLeavesTheOldFileOrTheNew();
     void aWriteCutAnywhereLeavesTheOldFile();
+    void aLinkUnderTheNameIsReplacedNotFollowed_data();
+    void aLinkUnderTheNameIsReplacedNotFollowed();
+    void aNameOfNoRegularFileIsRefused();
 };
 
 void TestSafeSave::everyFailingHostCallLeavesTheOldFileOrTheNew_data()
@@ -86,6 +92,51 @@ void TestSafeSave::aWriteCutAnywhereLeavesTheOldFile()
     faults::stopWritesAfter(kNew.size());
     QCOMPARE(files::saveAtomically(kTarget, kNew), 0);
     QCOMPARE(dir.readFile(kTarget), kNew);
+}
+
+void TestSafeSave::aLinkUnderTheNameIsReplacedNotFollowed_data()
+{
+    everyFailingHostCallLeavesTheOldFileOrTheNew_data();
+}
+
+// The settings file, an extra text, an export: a link someone planted under
+// the name (in a folder others may write to) never leads the save elsewhere.
+void TestSafeSave::aLinkUnderTheNameIsReplacedNotFollowed()
+{
+    QFETCH(bool, copy);
+    TempWorkDir dir;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    QFile victimFile(victim);
+    QVERIFY(victimFile.open(QIODevice::WriteOnly));
+    victimFile.write(kOld);
+    victimFile.close();
+    QVERIFY(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    dir.writeFile(QStringLiteral("source.txt"), kNew);
+    QVERIFY(QFile::link(victim, kTarget));
+
+    QCOMPARE(
+        copy ? files::copyAtomically(QStringLiteral("source.txt"), kTarget) : files::saveAtomically(kTarget, kNew), 0);
+
+    QVERIFY(victimFile.open(QIODevice::ReadOnly));
+    QCOMPARE(victimFile.readAll(), kOld);
+    QVERIFY(!QFileInfo(kTarget).isSymLink());
+    QCOMPARE(dir.readFile(kTarget), kNew);
+    // It takes the mode of a new file, not the one of the file the link led to.
+    QVERIFY(!(QFile::permissions(kTarget) & QFile::WriteOther));
+    QCOMPARE(dir.fileNames(), (QStringList{QStringLiteral("source.txt"), kTarget}));
+}
+
+void TestSafeSave::aNameOfNoRegularFileIsRefused()
+{
+    TempWorkDir dir;
+    QCOMPARE(::mkfifo(QFile::encodeName(kTarget).constData(), 0600), 0);
+    QCOMPARE(files::saveAtomically(kTarget, kNew), io::code::AccessDenied);
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(kTarget).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)

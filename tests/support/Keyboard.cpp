@@ -1,5 +1,6 @@
 #include "support/Keyboard.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QWidget>
 #include <QtTest>
@@ -15,6 +16,15 @@ void typeText(QWidget &window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window.windowHandle(), c.toLatin1());
+}
+
+void pressMenuKey(QWidget &window)
+{
+    QTest::keyClick(window.windowHandle(), Qt::Key_Menu);
+    if (QWidget *focused = window.focusWidget()) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        QCoreApplication::sendEvent(focused, &request);
+    }
 }
 
 QString focusedControl(const QWidget &window)

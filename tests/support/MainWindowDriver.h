@@ -6,12 +6,13 @@
 class QMenu;
 
 #include "gui/mainwindow/MainWindow.h"
+#include "support/Controls.h"
 #include "support/Keyboard.h"
 
 namespace telkaro::testing {
 
 // Works the main window as a user does: clicks on the menu bar, on menu
-// items and on buttons, found by their design names.
+// items and on buttons, named by the table in support/Controls.h.
 class MainWindowDriver
 {
 public:
@@ -21,18 +22,18 @@ public:
 
     // Each returns false, with a warning saying why, when a user could not do it.
 
-    // Opens a drop-down of the menu bar ("FILE1", "HELP1") and leaves it open.
+    // Opens a drop-down of the menu bar (inMain::fileMenu()) and leaves it open.
     QMenu *openMenu(const QString &menuName);
     // Opens the drop-down and closes it again without choosing anything.
     bool openAndDismissMenu(const QString &menuName);
-    // Opens the drop-down and clicks one of its items ("NEW1").
+    // Opens the drop-down and clicks one of its items (inMain::newItem()).
     bool choose(const QString &menuName, const QString &itemName);
-    // Clicks a command that sits on the bar itself ("SEARCH").
+    // Clicks a command that sits on the bar itself (inMain::searchEditItem()).
     bool chooseOnBar(const QString &itemName);
     // Clicks a control that is shown.
     bool click(const QString &controlName);
-    // Runs a step of a scenario: "FILE1>NEW1", "FILE1" (opened and dismissed),
-    // "SEARCH" (on the bar) or a control's name (clicked).
+    // Runs a step of a scenario: inMain::newCommand(), a menu (opened and
+    // dismissed), an item on the bar or a control (clicked).
     bool perform(const QString &step);
     bool performAll(const QStringList &steps);
 

@@ -5,7 +5,9 @@
 #include "support/Keyboard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QtTest>
 
@@ -13,7 +15,7 @@ namespace telkaro::testing {
 
 QTableView *ResultsWindowDriver::grid()
 {
-    auto *view = m_window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    auto *view = m_window.findChild<QTableView *>(inResults::grid());
     if (!view)
         qFatal("no result grid");
     return view;
@@ -50,23 +52,60 @@ void ResultsWindowDriver::clickRow(int gridRow)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
-void ResultsWindowDriver::click(const char *buttonName)
+void ResultsWindowDriver::rightClickRow(int gridRow)
 {
-    auto *button = m_window.findChild<QAbstractButton *>(QString::fromLatin1(buttonName));
+    QTableView *view = grid();
+    const QModelIndex index = view->model()->index(gridRow - 1, 1);
+    view->scrollTo(index);
+    const QPoint inWindow = view->viewport()->mapTo(&m_window, view->visualRect(index).center());
+    QTest::mouseClick(m_window.windowHandle(), Qt::RightButton, {}, inWindow);
+}
+
+QMenu *ResultsWindowDriver::openMenu() const { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+
+QStringList ResultsWindowDriver::menuItems() const
+{
+    QStringList texts;
+    if (const QMenu *menu = openMenu()) {
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                texts.append(action->text());
+        }
+    }
+    return texts;
+}
+
+bool ResultsWindowDriver::chooseInMenu(const QString &itemText)
+{
+    QMenu *menu = openMenu();
+    if (!menu)
+        return false;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == itemText) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return QTest::qWaitFor([this] { return !openMenu(); });
+        }
+    }
+    return false;
+}
+
+void ResultsWindowDriver::click(const QString &buttonName)
+{
+    auto *button = m_window.findChild<QAbstractButton *>(buttonName);
     if (!button)
-        qFatal("no button %s", buttonName);
+        qFatal("no button %s", qPrintable(buttonName));
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QLineEdit *ResultsWindowDriver::edit(const char *editName)
+QLineEdit *ResultsWindowDriver::edit(const QString &editName)
 {
-    auto *edit = m_window.findChild<QLineEdit *>(QString::fromLatin1(editName));
+    auto *edit = m_window.findChild<QLineEdit *>(editName);
     if (!edit)
-        qFatal("no edit %s", editName);
+        qFatal("no edit %s", qPrintable(editName));
     return edit;
 }
 
-void ResultsWindowDriver::retype(const char *editName, const QString &text)
+void ResultsWindowDriver::retype(const QString &editName, const QString &text)
 {
     QLineEdit *target = edit(editName);
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
@@ -74,11 +113,11 @@ void ResultsWindowDriver::retype(const char *editName, const QString &text)
     QTest::keyClicks(target, text);
 }
 
-bool ResultsWindowDriver::isShown(const char *controlName)
+bool ResultsWindowDriver::isShown(const QString &controlName)
 {
-    auto *control = m_window.findChild<QWidget *>(QString::fromLatin1(controlName));
+    auto *control = m_window.findChild<QWidget *>(controlName);
     if (!control)
-        qFatal("no control %s", controlName);
+        qFatal("no control %s", qPrintable(controlName));
     return control->isVisibleTo(&m_window);
 }
 

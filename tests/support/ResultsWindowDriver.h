@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/Controls.h"
+
 #include <QStringList>
 #include <optional>
 
 class QLineEdit;
+class QMenu;
 class QTableView;
 
 namespace telkaro {
@@ -28,10 +31,16 @@ public:
     int currentGridRow();
 
     void clickRow(int gridRow);
-    void click(const char *buttonName);
-    QLineEdit *edit(const char *editName);
-    void retype(const char *editName, const QString &text); // as a user: select all, type
-    bool isShown(const char *controlName); // shown within the window
+    // A right click on the row, as the window system sends it.
+    void rightClickRow(int gridRow);
+    // The context menu that is up, or null; and the texts of its items.
+    QMenu *openMenu() const;
+    QStringList menuItems() const;
+    bool chooseInMenu(const QString &itemText);
+    void click(const QString &buttonName);
+    QLineEdit *edit(const QString &editName);
+    void retype(const QString &editName, const QString &text); // as a user: select all, type
+    bool isShown(const QString &controlName); // shown within the window
     // Keys as the keyboard sends them (support/Keyboard.h).
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QString focusedControl() const;

@@ -3,6 +3,7 @@
 #include "core/DirectoryFile.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
@@ -10,6 +11,9 @@
 
 #include <QtTest>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -162,6 +166,7 @@ private slots:
     void aDeletedCardBlanksItsEntryAfterACopy();
     void identitySurvivesDoneBlankingAndCompaction();
     void aLockedFileStopsTheSyncBeforeAnything();
+    void aFileHeldBrieflyIsWaitedFor();
     void anotherSyncOfTheVdirStopsTheSync();
     void aDryRunChangesNothing();
     void anUnreadableCardIsLeftAlone();
@@ -175,6 +180,13 @@ private slots:
     void aNameEditKeepsTheOtherNameAsTheCardSpellsIt_data();
     void aNameEditKeepsTheOtherNameAsTheCardSpellsIt();
     void aFreshStartPairsEntriesAndCardsThatDiffer();
+    void aStoppedSyncTellsOnlyWhatItDid_data();
+    void aStoppedSyncTellsOnlyWhatItDid();
+    void aFileThatIsNoCardIsNamedAndTheRestSynced();
+    void aTrashedCardComesBackWhole();
+    void aRestoreThatCannotBeIsRefused_data();
+    void aRestoreThatCannotBeIsRefused();
+    void theTrashKeepsACardThirtyDays();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -217,7 +229,7 @@ void TestSync::firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard()
     const QString anna = cardNamed(kVdir, "FN:Anna Berg");
     QVERIFY(anna.endsWith(QLatin1String(".vcf")));
     QCOMPARE(readCard(anna),
-        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nFN:Anna Berg\nTEL;TYPE=voice:555-0100\nNOTE:friend\n"
+        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nFN:Anna Berg\nTEL;TYPE=home,voice:555-0100\nNOTE:friend\n"
                  "UID:"
             + anna.chopped(4).toUtf8() + "\nEND:VCARD\n"));
     QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
@@ -395,7 +407,7 @@ void TestSync::aDeletedCardBlanksItsEntryAfterACopy()
     QCOMPARE(readCard(QStringLiteral(".telkaro/trash/rich-1.vcf")), QByteArray());
     // The state keeps no copy of the card: the trash gets one of the entry's values.
     QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")),
-        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Beck;Ole;;;\nFN:Ole Beck\nTEL;TYPE=voice:+45 1111\nTEL;TYPE=fax:+45 "
+        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Beck;Ole;;;\nFN:Ole Beck\nTEL;TYPE=home,voice:+45 1111\nTEL;TYPE=fax:+45 "
                  "2222\nNOTE:met at the harbour\\, 2019\nUID:rich-1\nEND:VCARD\n"));
     QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
 }
@@ -425,7 +437,7 @@ void TestSync::identitySurvivesDoneBlankingAndCompaction()
         QVERIFY(before.contains(it.key()));
         QCOMPARE(it.value() == before.value(it.key()), it.key() != dora);
     }
-    QVERIFY(after.value(dora).contains("TEL;TYPE=voice:555-2"));
+    QVERIFY(after.value(dora).contains("TEL;TYPE=home,voice:555-2"));
 }
 
 void TestSync::aLockedFileStopsTheSyncBeforeAnything()
@@ -436,14 +448,35 @@ void TestSync::aLockedFileStopsTheSyncBeforeAnything()
     DirectoryFile other(kFile);
     other.openExisting(); // another program holds it
     QVERIFY(other.isOpen());
+    FaultScope faults;
+    int waitedMs = 0;
+    faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
 
     const SyncRun run = runSync();
+    QCOMPARE(waitedMs, DirectoryFile::kLockPatienceMs);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QStringList());
     QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: anna.tkr: File access denied")}));
     QMap<QString, QByteArray> after = snapshot();
     after.remove(QStringLiteral("./contacts/.telkaro/lock"));
     QCOMPARE(after, before);
+}
+
+// A timer's sync that meets an import or a compaction waits for it to end.
+void TestSync::aFileHeldBrieflyIsWaitedFor()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    auto other = std::make_unique<DirectoryFile>(kFile);
+    other->openExisting();
+    FaultScope faults;
+    faults::replaceWaits([](int) {});
+    faults::runBefore(
+        HostCall::Lock, [&other] { other.reset(); }, 5);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(cardFiles(kVdir).size(), 1);
 }
 
 void TestSync::anotherSyncOfTheVdirStopsTheSync()
@@ -590,7 +623,7 @@ void TestSync::aConflictSettles()
         QVERIFY(QFile::remove(kVdir + QLatin1Char('/') + anna));
     } else {
         QByteArray annaCard = readCard(anna).replace("\r\n", "\n");
-        writeCard(anna, annaCard.replace("TEL;TYPE=voice:555-1", "TEL;TYPE=voice:555-7"));
+        writeCard(anna, annaCard.replace(":555-1\n", ":555-7\n"));
     }
     const SyncRun conflict = runSync();
     QCOMPARE(conflict.exitCode, 0);
@@ -718,7 +751,7 @@ void TestSync::aFreshStartPairsEntriesAndCardsThatDiffer()
     const QString anna = cardNamed(kVdir, "FN:Anna Berg");
     const QString bo = cardNamed(kVdir, "FN:Bo Ek");
     QByteArray boCard = readCard(bo);
-    writeCard(bo, boCard.replace("\r\n", "\n").replace("TEL;TYPE=voice:555-2", "TEL;TYPE=voice:555-22"));
+    writeCard(bo, boCard.replace("\r\n", "\n").replace(":555-2\n", ":555-22\n"));
     const QMap<QString, QByteArray> unpaired = {{anna, readCard(anna)}, {bo, readCard(bo)}};
     QVERIFY(QDir(kVdir + QStringLiteral("/.telkaro")).removeRecursively());
 
@@ -735,6 +768,198 @@ void TestSync::aFreshStartPairsEntriesAndCardsThatDiffer()
     QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
     QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")), unpaired);
     checkIdleRounds(1);
+}
+
+void TestSync::aStoppedSyncTellsOnlyWhatItDid_data()
+{
+    // The sync below renames, in turn: its journal, the cards of Anna and
+    // Eva, Carl's card into the trash, the directory file, the state.
+    QTest::addColumn<HostFault>("fault");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("linesTold");
+    QTest::addColumn<bool>("fileReplaced");
+    const QString denied = QStringLiteral("File access denied");
+    const QString full = QStringLiteral("Disk full");
+    QTest::newRow("read-only vdir") << failing(HostCall::Open, EROFS) << denied << 0 << false;
+    QTest::newRow("disk full at the first card") << writesStoppingAfter(0) << full << 0 << false;
+    QTest::newRow("read-only at the journal") << failing(HostCall::Rename, EROFS) << denied << 0 << false;
+    QTest::newRow("read-only at the first card") << failing(HostCall::Rename, EROFS, 1) << denied << 0 << false;
+    QTest::newRow("read-only at the second card") << failing(HostCall::Rename, EROFS, 2) << denied << 1 << false;
+    QTest::newRow("read-only trash") << failing(HostCall::Rename, EROFS, 3) << denied << 2 << false;
+    QTest::newRow("disk full at the file") << failing(HostCall::Rename, ENOSPC, 4) << full << 3 << false;
+    QTest::newRow("disk full at the state") << failing(HostCall::Rename, ENOSPC, 5) << full << 4 << true;
+}
+
+void TestSync::aStoppedSyncTellsOnlyWhatItDid()
+{
+    QFETCH(HostFault, fault);
+    QFETCH(QString, error);
+    QFETCH(int, linesTold);
+    QFETCH(bool, fileReplaced);
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
+    QCOMPARE(runSync().exitCode, 0);
+    QList<EntryRecord> records = readDirectoryFile(kFile);
+    records[0].setText(Field::Phone1, QStringLiteral("11"));
+    records[1] = EntryRecord();
+    records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk")));
+    writeDirectoryFile(kFile, records);
+    writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina;;;\nFN:Nina Nyberg\nEND:VCARD\n");
+    const QMap<QString, QByteArray> before = snapshot();
+    const QStringList planned = changes(runSync({QStringLiteral("--dry-run")}));
+    // In the order told, which is not the order done: Carl's trashing comes after both cards.
+    QCOMPARE(planned,
+        QStringList({QStringLiteral("~ card Anna Berg: PHONE1"), QStringLiteral("- card Carl Dahl"),
+            QStringLiteral("+ card Eva Falk"), QStringLiteral("+ entry Nina Nyberg")}));
+    const QList<int> doneOrder = {0, 2, 1, 3};
+
+    fault.arm();
+    const SyncRun stopped = runSync();
+    faults::clear();
+    QCOMPARE(stopped.exitCode, 1);
+    QVERIFY2(stopped.err.size() == 1, qPrintable(stopped.err.join(QLatin1Char('\n'))));
+    QVERIFY2(stopped.err.first().endsWith(QLatin1String(": ") + error), qPrintable(stopped.err.first()));
+    QStringList done;
+    for (int i = 0; i < linesTold; ++i)
+        done.append(planned.at(doneOrder.at(i)));
+    std::sort(done.begin(), done.end(),
+        [&](const QString &a, const QString &b) { return planned.indexOf(a) < planned.indexOf(b); });
+    QCOMPARE(stopped.out, done); // no summary: the sync did not end
+    QCOMPARE(
+        snapshot().value(QStringLiteral("./") + kFile) == before.value(QStringLiteral("./") + kFile), !fileReplaced);
+
+    // The next sync does the rest, and tells that.
+    const SyncRun rest = runSync();
+    QCOMPARE(rest.exitCode, 0);
+    QStringList told = done + changes(rest);
+    QStringList all = planned;
+    told.sort();
+    all.sort();
+    QCOMPARE(told, all);
+    QCOMPARE(entryValues(readDirectoryFile(kFile)), cardValues(kVdir));
+}
+
+void TestSync::aFileThatIsNoCardIsNamedAndTheRestSynced()
+{
+    const QByteArray card = cardText("BEGIN:VCARD\nVERSION:3.0\nFN:Bo Lund\nEND:VCARD\n");
+    writeCard(QStringLiteral("nina.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Nina Nyberg\nEND:VCARD\n");
+    const QByteArray folder = QFile::encodeName(kVdir) + '/';
+    for (const QByteArray &name :
+        {QByteArray("a\nb.vcf"), QByteArray("tab\t.vcf"), QByteArray("cr\r.vcf"), QByteArray("\xff\xfe.vcf")}) {
+        const int fd = ::open(folder + name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, card.constData(), card.size()), ssize_t(card.size()));
+        ::close(fd);
+    }
+    QCOMPARE(::mkfifo(folder + "pipe.vcf", 0644), 0); // read, it would block the sync for ever
+    QCOMPARE(::symlink("/dev/zero", folder + "zero.vcf"), 0); // read, it would never end
+    QVERIFY(QDir().mkdir(kVdir + QStringLiteral("/folder.vcf")));
+    const QStringList expected = {QStringLiteral("! card \\xff\\xfe.vcf: its name is not UTF-8; left as it is"),
+        QStringLiteral("! card a\\nb.vcf: a control character in its name; left as it is"),
+        QStringLiteral("! card cr\\r.vcf: a control character in its name; left as it is"),
+        QStringLiteral("! card folder.vcf: a folder, not a file; left as it is"),
+        QStringLiteral("! card pipe.vcf: a FIFO, not a file; left as it is"),
+        QStringLiteral("! card tab\\t.vcf: a control character in its name; left as it is"),
+        QStringLiteral("! card zero.vcf: a device, not a file; left as it is")};
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run), expected + QStringList({QStringLiteral("+ entry Nina Nyberg")}));
+    QCOMPARE(summaryOf(run), summary(0, 0, 0, 1, 0, 0, 0));
+    QCOMPARE(entryValues(readDirectoryFile(kFile)), QStringList({QStringLiteral("Nina/Nyberg///")}));
+    const SyncRun again = runSync();
+    QCOMPARE(changes(again), expected); // named at every sync, never forgotten
+    QCOMPARE(summaryOf(again), summary(0, 0, 0, 0, 0, 0, 0));
+    QCOMPARE(::unlink(folder + "\xff\xfe.vcf"), 0); // Qt's removal of the folder cannot name it
+}
+
+void TestSync::aTrashedCardComesBackWhole()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    setField(1, Field::Name, QString());
+    setField(1, Field::Surname, QString());
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("- card Ole Beck")}));
+    const QString trashed = kVdir + QStringLiteral("/.telkaro/trash/rich-1.vcf");
+    QVERIFY(QFile::exists(trashed));
+    const QStringList restore = {QStringLiteral("--restore"), QStringLiteral("rich-1.vcf")};
+    const QStringList expected
+        = {QStringLiteral("+ card rich-1.vcf back from the trash"), QStringLiteral("+ entry Ole Beck")};
+
+    const QMap<QString, QByteArray> before = snapshot();
+    const SyncRun dry = runSync(restore + QStringList{QStringLiteral("--dry-run")});
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(changes(dry), expected);
+    QCOMPARE(snapshot(), before);
+
+    const SyncRun run = runSync(restore);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run), expected);
+    QCOMPARE(summaryOf(run), summary(0, 0, 0, 1, 0, 0, 0));
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), cardText(kRichCard)); // EMAIL, ADR, PHOTO and all
+    QVERIFY(!QFile::exists(trashed));
+    QCOMPARE(entryValues(readDirectoryFile(kFile)),
+        QStringList(
+            {QStringLiteral("Anna/Berg///"), QStringLiteral("Ole/Beck/+45 1111/+45 2222/met at the harbour, 2019")}));
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::aRestoreThatCannotBeIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not in the trash") << QStringLiteral("nobody.vcf")
+                                      << QStringLiteral("contacts/.telkaro/trash/nobody.vcf: File not found");
+    QTest::newRow("in the vdir already") << QStringLiteral(
+        "rich-1.vcf") << QStringLiteral("contacts/rich-1.vcf: a card of this name is in the vdir; nothing was changed");
+    QTest::newRow("outside the trash") << QStringLiteral("../rich-1.vcf")
+                                       << QStringLiteral("contacts/.telkaro/trash/../rich-1.vcf: Invalid filename");
+}
+
+void TestSync::aRestoreThatCannotBeIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    QVERIFY(QFile::copy(kVdir + QStringLiteral("/rich-1.vcf"), kVdir + QStringLiteral("/.telkaro/trash/rich-1.vcf")));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync({QStringLiteral("--restore"), name});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: ") + error}));
+    QCOMPARE(snapshot(), before);
+}
+
+void TestSync::theTrashKeepsACardThirtyDays()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    const QString trash = kVdir + QStringLiteral("/.telkaro/trash/");
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto trashedAgo = [&](const QString &name, int days) {
+        QFile file(trash + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cardText("BEGIN:VCARD\nVERSION:3.0\nFN:Old Card\nEND:VCARD\n"));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(now.addDays(-days), QFileDevice::FileModificationTime));
+    };
+    trashedAgo(QStringLiteral("gone.vcf"), 31);
+    trashedAgo(QStringLiteral("kept.vcf"), 29);
+    // A card last changed long ago is kept for thirty days from its trashing.
+    QFile rich(kVdir + QStringLiteral("/rich-1.vcf"));
+    QVERIFY(rich.open(QIODevice::ReadWrite));
+    QVERIFY(rich.setFileTime(now.addDays(-60), QFileDevice::FileModificationTime));
+    rich.close();
+    QCOMPARE(runSync({QStringLiteral("--dry-run")}).exitCode, 0);
+    QVERIFY(QFile::exists(trash + QStringLiteral("gone.vcf")));
+    setField(1, Field::Name, QString());
+    setField(1, Field::Surname, QString());
+
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("- card Ole Beck")}));
+    QCOMPARE(QDir(trash).entryList(QDir::Files, QDir::Name),
+        QStringList({QStringLiteral("kept.vcf"), QStringLiteral("rich-1.vcf")}));
 }
 
 QTEST_GUILESS_MAIN(TestSync)

@@ -147,9 +147,9 @@ public:
         const QString changed = pickCard(cards);
         if (!changed.isEmpty()) {
             QByteArray card = cards.value(changed);
-            const qsizetype tel = card.indexOf("TEL;TYPE=voice:");
+            const qsizetype tel = card.indexOf(':', card.indexOf("\r\nTEL")) + 1;
             const QString phone = QStringLiteral("c%1").arg(round);
-            card.replace(tel, card.indexOf("\r\n", tel) - tel, "TEL;TYPE=voice:" + phone.toUtf8());
+            card.replace(tel, card.indexOf("\r\n", tel) - tel, phone.toUtf8());
             replaceCard(kVdir + QLatin1Char('/') + changed, card);
             addExpected(nameOnCard(card), phone);
         }

@@ -100,6 +100,8 @@ private slots:
     void malformedInput_data();
     void malformedInput();
     void garbageNeverPutsControlCharactersIntoText();
+    void destinationsAfterABlank_data();
+    void destinationsAfterABlank();
     void plainText_data();
     void plainText();
     void loadReplacesContentWithoutUndoStep();
@@ -369,6 +371,40 @@ void TestRtfReader::malformedInput_data()
 }
 
 void TestRtfReader::malformedInput()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const auto document = loaded(rtf);
+    QCOMPARE(document->toPlainText(), text);
+}
+
+// "{ \fonttbl" reads as "{\fonttbl": the font names, the colour table's
+// semicolons and the other destinations stay out of the text, as they once did.
+void TestRtfReader::destinationsAfterABlank_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("font table") << QByteArray(
+        R"({\rtf1\ansi{ \fonttbl{\f0 Times New Roman;}{\f1 Tahoma (Thai);}}\f0 Hello})")
+                                << QStringLiteral("Hello");
+    QTest::newRow("font table, a blank in a font's group")
+        << QByteArray(R"({\rtf1{ \fonttbl{ \f0\fswiss Arial;}}Hello})") << QStringLiteral("Hello");
+    QTest::newRow("colour table") << QByteArray(R"({\rtf1{ \colortbl;\red255\green0\blue0;}Hello})")
+                                  << QStringLiteral("Hello");
+    QTest::newRow("style sheet") << QByteArray(R"({\rtf1{ \stylesheet{ \s0 Normal;}}Hello})")
+                                 << QStringLiteral("Hello");
+    QTest::newRow("information") << QByteArray(R"({\rtf1{ \info{ \title A title}{ \author Anna}}Hello})")
+                                 << QStringLiteral("Hello");
+    QTest::newRow("ignorable destination")
+        << QByteArray(R"({\rtf1{ \*\generator Riched20 10.0;}Hello})") << QStringLiteral("Hello");
+    QTest::newRow("header") << QByteArray(R"({\rtf1{ \header Page}Hello})") << QStringLiteral("Hello");
+    QTest::newRow("two blanks") << QByteArray(R"({\rtf1{  \fonttbl{\f0 Arial;}}Hello})") << QStringLiteral("Hello");
+    QTest::newRow("a blank before text stays") << QByteArray(R"({\rtf1 a{ b}{ \b c}})") << QStringLiteral("a b c");
+    QTest::newRow("a blank alone in a group stays") << QByteArray(R"({\rtf1 a{ }b})") << QStringLiteral("a b");
+}
+
+void TestRtfReader::destinationsAfterABlank()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);

@@ -6,6 +6,7 @@
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace telkaro;
@@ -190,21 +191,35 @@ void TestCallerId::whoExitCodes()
 void TestCallerId::whoWritesAsExportDoes_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::newRow("CSV") << QStringLiteral("csv");
-    QTest::newRow("vCard") << QStringLiteral("vcard");
+    QTest::addColumn<QByteArray>("comments");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("CSV") << QStringLiteral("csv") << QByteArray("home") << QByteArray();
+    QTest::newRow("vCard") << QStringLiteral("vcard") << QByteArray("home") << QByteArray();
+    QTest::newRow("vCard, a control character")
+        << QStringLiteral("vcard") << QByteArray("ho\x1bme")
+        << QByteArray("telkaro-tool: phone.tkr: record 0, comments: a control character was written as a blank\n");
 }
 
+// One writer: the same cards (but for their new UIDs), the same warnings.
 void TestCallerId::whoWritesAsExportDoes()
 {
     QFETCH(QString, format);
+    QFETCH(QByteArray, comments);
+    QFETCH(QByteArray, err);
     TempWorkDir dir;
-    writeDirectoryFile(kFile, {phoneBook().at(0)});
+    QList<EntryRecord> book = phoneBook();
+    book[0].setBytes(Field::Comments, comments);
+    writeDirectoryFile(kFile, {book.at(0)});
     const ToolRun exported = runToolHere({QStringLiteral("export"), kFile, QStringLiteral("--format"), format});
-    writeDirectoryFile(kFile, phoneBook());
+    writeDirectoryFile(kFile, book);
     const ToolRun who = runToolHere(
         {QStringLiteral("who"), kFile, QStringLiteral("33 12 34 56"), QStringLiteral("--format"), format});
     QCOMPARE(who.exitCode, 0);
-    QCOMPARE(who.out, exported.out);
+    const QRegularExpression uid(QStringLiteral("\r\nUID:[-0-9a-f]{36}\r\n"));
+    QCOMPARE(QString::fromUtf8(who.out).replace(uid, QStringLiteral("\r\nUID:\r\n")),
+        QString::fromUtf8(exported.out).replace(uid, QStringLiteral("\r\nUID:\r\n")));
+    QCOMPARE(who.err, err);
+    QCOMPARE(exported.err, err);
 }
 
 void TestCallerId::searchWithoutFoldKeepsTheProgramsRule()

@@ -193,6 +193,7 @@ void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused()
     TempWorkDir dir;
     writeDirectoryFile(kFile, withNameless());
     FaultScope faults;
+    faults::replaceWaits([](int) {});
     int refusedWith = 0;
     faults::runBefore(HostCall::Rename, [&] {
         try {
@@ -205,7 +206,7 @@ void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused()
         }
     });
     compactDirectoryFile(kFile, temporaryName);
-    QCOMPARE(refusedWith, io::code::AccessDenied);
+    QCOMPARE(io::errorText(refusedWith), QStringLiteral("File access denied"));
     QCOMPARE(namesOf(readDirectoryFile(kFile)), namesOf(named(withNameless())));
     QCOMPARE(dir.fileNames(), QStringList{kFile});
 }

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringTokenizer>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -245,8 +246,7 @@ QString noNameColumn(QStringView text)
 
 // Splits one cell of a phone column: Google puts several numbers of one
 // kind into one cell, separated by " ::: ".
-void addPhones(
-    QList<PhoneNumber> &phones, const QString &cell, const CsvColumn &column, const QStringList &row, int source)
+void addPhones(PhoneList &phones, const QString &cell, const CsvColumn &column, const QStringList &row, int source)
 {
     PhoneNumber phone;
     phone.source = source;
@@ -265,9 +265,9 @@ void addPhones(
         if (!type.isEmpty())
             phone.label = type;
     }
-    for (const QString &number : cell.split(QStringLiteral(" ::: "))) {
-        phone.number = number;
-        phones.append(phone);
+    for (const QStringView number : QStringTokenizer(cell, QLatin1String(" ::: "))) {
+        phone.number = number.toString();
+        phones.add(phone);
     }
 }
 
@@ -277,7 +277,7 @@ ReadEntry entryFromRow(const QStringList &row, const CsvColumns &columns)
     NameParts parts;
     QString company;
     QString companyWhat;
-    QList<PhoneNumber> phones;
+    PhoneList phones;
     FieldSources sources = kNoSources;
     auto setFirst = [&](Field field, const QString &value) {
         if (entry.texts[field].isEmpty())
@@ -333,7 +333,7 @@ ReadEntry entryFromRow(const QStringList &row, const CsvColumns &columns)
     }
     chooseName(parts, entry.texts, sources, entry.notes);
     if (!phones.isEmpty())
-        choosePhones(phones, entry.texts, sources, entry.notes);
+        phones.chooseInto(entry.texts, sources, entry.notes);
     return entry;
 }
 

@@ -29,6 +29,29 @@ QString namelessNote(const EntryTexts &texts)
     return note;
 }
 
+// A report line shows the file's values, and a carriage return or an escape
+// among them would overwrite or restyle the user's terminal: such characters
+// are shown as escapes ("\r", "\x1b").
+QString withControlsEscaped(const QString &line)
+{
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t code = c.unicode();
+        if (code >= 0x20 && code != 0x7f && !(code >= 0x80 && code < 0xa0))
+            shown.append(c);
+        else if (code == u'\r')
+            shown.append(QLatin1String("\\r"));
+        else if (code == u'\n')
+            shown.append(QLatin1String("\\n"));
+        else if (code == u'\t')
+            shown.append(QLatin1String("\\t"));
+        else
+            shown.append(QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0')));
+    }
+    return shown;
+}
+
 // Fits each entry into a record as the reader hands it on.
 class FittingSink : public ReadSink
 {
@@ -41,7 +64,7 @@ public:
 
     const ImportCounts &counts() const { return m_counts; }
 
-    void note(const QString &text) override { m_sink.report(text); }
+    void note(const QString &text) override { m_sink.report(withControlsEscaped(text)); }
 
     void entry(ReadEntry &&entry) override
     {
@@ -56,7 +79,7 @@ public:
         if (!notes.isEmpty()) {
             const QString label = entryLabel(std::size_t(index), entry.texts);
             for (const QString &note : notes)
-                m_sink.report(label + QStringLiteral(": ") + note);
+                m_sink.report(withControlsEscaped(label + QStringLiteral(": ") + note));
         }
         if (there) {
             ++m_counts.alreadyThere;

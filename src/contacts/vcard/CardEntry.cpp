@@ -5,25 +5,18 @@ namespace {
 
 const QLatin1String kPreferred("pref");
 
-// Apple's label of a grouped property, "_$!<Mobile>!$_" or the user's own.
-QString groupLabel(const VCard &card, const QString &group)
+// Apple's own labels come as "_$!<Mobile>!$_", the user's as they are.
+QString shownLabel(const VCardProperty &property)
 {
-    if (group.isEmpty())
-        return {};
-    for (const VCardProperty &property : card.properties) {
-        if (property.name == QLatin1String("X-ABLABEL") && property.group.compare(group, Qt::CaseInsensitive) == 0) {
-            QString label = property.text();
-            if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
-                label = label.mid(4, label.size() - 8);
-            return label;
-        }
-    }
-    return {};
+    const QString label = property.text().trimmed();
+    if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
+        return label.mid(4, label.size() - 8);
+    return label;
 }
 
-PhoneKind kindOf(const QStringList &types, const QString &label)
+PhoneKind kindOf(const QString &types, const QString &label)
 {
-    const QString words = types.join(QLatin1Char(' ')) + QLatin1Char(' ') + label.toLower();
+    const QString words = types + QLatin1Char(' ') + label.toLower();
     if (words.contains(QLatin1String("fax")))
         return PhoneKind::Fax;
     if (words.contains(QLatin1String("cell")) || words.contains(QLatin1String("mobile"))
@@ -32,12 +25,55 @@ PhoneKind kindOf(const QStringList &types, const QString &label)
     return PhoneKind::Voice;
 }
 
-PhoneNumber phoneOf(const VCard &card, int index)
+} // namespace
+
+void CardEntryBuilder::add(const VCardProperty &property)
 {
-    const VCardProperty &property = card.properties[index];
+    const QString &name = property.name;
+    if (name == QLatin1String("TEL"))
+        addPhone(property);
+    else if (name == QLatin1String("N") || name == QLatin1String("FN") || name == QLatin1String("ORG"))
+        addName(property);
+    else if (name == QLatin1String("NOTE"))
+        addNote(property);
+    else if (name == QLatin1String("X-ABLABEL"))
+        addLabel(property);
+    ++m_index;
+}
+
+void CardEntryBuilder::addName(const VCardProperty &property)
+{
+    if (property.name == QLatin1String("N") && !std::exchange(m_hasName, true)) {
+        const QStringList components = property.components();
+        m_name.family = components.value(0);
+        m_name.given = components.value(1);
+        m_name.familySource = m_name.givenSource = m_index;
+        QStringList unstored;
+        const char *what[] = {"additional names", "prefix", "suffix"};
+        for (int i = 2; i < 5; ++i) {
+            if (!components.value(i).trimmed().isEmpty())
+                unstored.append(QStringLiteral("%1 %2").arg(QLatin1String(what[i - 2]), components.value(i).trimmed()));
+        }
+        if (!unstored.isEmpty())
+            m_entry.notes.append(QStringLiteral("name parts not stored: %1").arg(unstored.join(QStringLiteral(", "))));
+    } else if (property.name == QLatin1String("FN") && !std::exchange(m_hasFormatted, true)) {
+        const QString text = property.text();
+        if (!text.trimmed().isEmpty()) {
+            m_name.full = text;
+            m_name.fullWhat = QStringLiteral("FN");
+            m_name.fullSource = m_index;
+        }
+    } else if (property.name == QLatin1String("ORG") && !std::exchange(m_hasOrganisation, true)) {
+        m_organisation = property.components().value(0);
+        m_organisationSource = m_index;
+    }
+}
+
+void CardEntryBuilder::addPhone(const VCardProperty &property)
+{
     QStringList types = property.types();
     PhoneNumber phone;
-    phone.source = index;
+    phone.source = m_index;
     phone.number = property.text().trimmed();
     if (phone.number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
         phone.number = phone.number.sliced(4);
@@ -46,76 +82,62 @@ PhoneNumber phoneOf(const VCard &card, int index)
     types.removeAll(kPreferred);
     if (types.size() > 1)
         types.removeAll(QLatin1String("voice"));
-    const QString label = groupLabel(card, property.group);
-    phone.kind = kindOf(types, label);
-    phone.label = label.isEmpty() ? types.join(QLatin1Char(' ')) : label;
-    return phone;
+    const QString typeWords = types.join(QLatin1Char(' '));
+    const QString group = property.group.toLower();
+    const QString label = m_labels.value(group);
+    phone.kind = kindOf(typeWords, label);
+    phone.label = label.isEmpty() ? typeWords : label;
+    const qsizetype at = m_phones.add(phone);
+    if (!group.isEmpty() && label.isEmpty())
+        m_unlabelled.push_back({at, group, typeWords});
 }
 
-void chooseCardName(const VCard &card, CardEntry &entry)
+void CardEntryBuilder::addNote(const VCardProperty &property)
 {
-    NameParts parts;
-    if (const QList<int> n = card.indexesOf(QLatin1String("N")); !n.isEmpty()) {
-        const QStringList components = card.properties[n.first()].components();
-        parts.family = components.value(0);
-        parts.given = components.value(1);
-        parts.familySource = parts.givenSource = n.first();
-        QStringList unstored;
-        const char *what[] = {"additional names", "prefix", "suffix"};
-        for (int i = 2; i < 5; ++i) {
-            if (!components.value(i).trimmed().isEmpty())
-                unstored.append(QStringLiteral("%1 %2").arg(QLatin1String(what[i - 2]), components.value(i).trimmed()));
-        }
-        if (!unstored.isEmpty())
-            entry.notes.append(QStringLiteral("name parts not stored: %1").arg(unstored.join(QStringLiteral(", "))));
+    const QString note = property.text();
+    if (note.trimmed().isEmpty())
+        return;
+    if (m_entry.texts[Field::Comments].isEmpty()) {
+        m_entry.texts[Field::Comments] = note;
+        m_entry.sources[static_cast<int>(Field::Comments)] = m_index;
+    } else {
+        m_moreNotes.add(note.simplified());
     }
-    const QList<int> fn = card.indexesOf(QLatin1String("FN"));
-    const QList<int> org = card.indexesOf(QLatin1String("ORG"));
-    if (!fn.isEmpty() && !card.properties[fn.first()].text().trimmed().isEmpty()) {
-        parts.full = card.properties[fn.first()].text();
-        parts.fullWhat = QStringLiteral("FN");
-        parts.fullSource = fn.first();
-    } else if (!org.isEmpty()) {
-        parts.full = card.properties[org.first()].components().value(0);
-        parts.fullWhat = QStringLiteral("ORG");
-        parts.fullSource = org.first();
-    }
-    chooseName(parts, entry.texts, entry.sources, entry.notes);
 }
 
-void chooseNote(const VCard &card, CardEntry &entry)
+void CardEntryBuilder::addLabel(const VCardProperty &property)
 {
-    QStringList more;
-    for (const int index : card.indexesOf(QLatin1String("NOTE"))) {
-        const QString note = card.properties[index].text();
-        if (note.trimmed().isEmpty())
-            continue;
-        if (entry.texts[Field::Comments].isEmpty()) {
-            entry.texts[Field::Comments] = note;
-            entry.sources[static_cast<int>(Field::Comments)] = index;
-        } else {
-            more.append(note.simplified());
-        }
-    }
-    if (!more.isEmpty())
-        entry.notes.append(QStringLiteral("%1 more %2 not stored: %3")
-                               .arg(more.size())
-                               .arg(QLatin1String(more.size() == 1 ? "note" : "notes"))
-                               .arg(more.join(QStringLiteral(" / "))));
+    const QString group = property.group.toLower();
+    if (!group.isEmpty() && !m_labels.contains(group))
+        m_labels.insert(group, shownLabel(property));
 }
 
-} // namespace
+CardEntry CardEntryBuilder::finish()
+{
+    if (m_name.full.trimmed().isEmpty() && m_hasOrganisation) {
+        m_name.full = m_organisation;
+        m_name.fullWhat = QStringLiteral("ORG");
+        m_name.fullSource = m_organisationSource;
+    }
+    chooseName(m_name, m_entry.texts, m_entry.sources, m_entry.notes);
+    for (const Unlabelled &phone : m_unlabelled) {
+        if (const QString label = m_labels.value(phone.group); !label.isEmpty())
+            m_phones.relabel(phone.at, label, kindOf(phone.types, label));
+    }
+    m_phones.chooseInto(m_entry.texts, m_entry.sources, m_entry.notes);
+    if (m_moreNotes.count() > 0)
+        m_entry.notes.append(m_moreNotes.note(QLatin1String("note"), QLatin1String("notes"), QLatin1String(" / ")));
+    CardEntry entry = std::move(m_entry);
+    *this = CardEntryBuilder();
+    return entry;
+}
 
 CardEntry entryFromCard(const VCard &card)
 {
-    CardEntry entry;
-    chooseCardName(card, entry);
-    QList<PhoneNumber> phones;
-    for (const int index : card.indexesOf(QLatin1String("TEL")))
-        phones.append(phoneOf(card, index));
-    choosePhones(phones, entry.texts, entry.sources, entry.notes);
-    chooseNote(card, entry);
-    return entry;
+    CardEntryBuilder builder;
+    for (const VCardProperty &property : card.properties)
+        builder.add(property);
+    return builder.finish();
 }
 
 } // namespace telkaro::contacts

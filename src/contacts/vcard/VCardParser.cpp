@@ -1,5 +1,6 @@
 #include "contacts/vcard/VCardParser.h"
 
+#include <QStringTokenizer>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -109,7 +110,8 @@ private:
         if (end < 0)
             end = m_content.size();
         m_physical = m_content.sliced(m_at, end - m_at);
-        if (m_physical.endsWith('\r'))
+        // "\r\r\n" is what a line end converted twice looks like.
+        while (m_physical.endsWith('\r'))
             m_physical.chop(1);
         m_physicalFrom = m_at;
         m_at = end + 1;
@@ -199,6 +201,10 @@ std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEn
         return std::nullopt;
     const QList<QByteArrayView> head = splitOutsideQuotes(QByteArrayView(line.text).first(colon), ';');
     const QByteArrayView fullName = head.first();
+    const qsizetype kept = qMin(head.size(), kMostParameters + 1);
+    if (kept < head.size())
+        notes.append(lineNote(line.number,
+            QStringLiteral("%1 parameters after the first %2 skipped").arg(head.size() - kept).arg(kMostParameters)));
     const qsizetype dot = fullName.lastIndexOf('.');
     const QByteArrayView name = fullName.sliced(dot + 1);
     if (!isName(name))
@@ -211,7 +217,7 @@ std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEn
     property.raw = line.text;
     property.group = QString::fromLatin1(fullName.first(dot < 0 ? 0 : dot));
     property.name = QString::fromLatin1(name).toUpper();
-    for (qsizetype i = 1; i < head.size(); ++i) {
+    for (qsizetype i = 1; i < kept; ++i) {
         const QByteArrayView parameter = head[i];
         const qsizetype equals = parameter.indexOf('=');
         QString value = QString::fromUtf8(equals < 0 ? parameter : parameter.sliced(equals + 1));
@@ -242,22 +248,29 @@ std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEn
     return property;
 }
 
-// What fileEncoding() is to judge a vCard file by: its byte-order mark, or
-// else, after unfolding, the values that name no CHARSET of their own (a
-// sample that is valid UTF-8 when they all are, or that shows they are not).
-QByteArray utf8Judged(QByteArrayView content)
+// The values that name no CHARSET of their own, unfolded and decoded from
+// quoted-printable, for guessedEncoding() to judge: empty when they are all
+// valid UTF-8, else those of the first MiB and every one that is not.
+QByteArray valuesToJudge(QByteArrayView content)
 {
-    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF") || content.startsWith("\xEF\xBB\xBF"))
-        return content.first(3).toByteArray();
+    constexpr qsizetype kSampleBytes = 1 << 20;
+    QByteArray sample;
+    bool valid = true;
     LineReader lines(content);
     for (LogicalLine line; lines.next(line);) {
-        if (line.base64 || headOf(line.text).contains("CHARSET="))
+        const qsizetype colon = vCardHeadEnd(line.text);
+        if (line.base64 || colon < 0 || headOf(line.text).contains("CHARSET="))
             continue;
-        QByteArray bytes = line.quotedPrintable ? decodeQuotedPrintable(line.text) : line.text;
-        if (!bytes.isValidUtf8())
-            return bytes;
+        const QByteArrayView value = QByteArrayView(line.text).sliced(colon + 1);
+        const QByteArray bytes = line.quotedPrintable ? decodeQuotedPrintable(value) : value.toByteArray();
+        const bool utf8 = bytes.isValidUtf8();
+        valid = valid && utf8;
+        if (!utf8 || sample.size() < kSampleBytes)
+            sample.append(bytes).append('\n');
+        if (!valid && sample.size() >= kSampleBytes)
+            break;
     }
-    return {};
+    return valid ? QByteArray() : sample;
 }
 
 bool isCardDelimiter(const VCardProperty &property, QLatin1String name)
@@ -265,53 +278,57 @@ bool isCardDelimiter(const VCardProperty &property, QLatin1String name)
     return property.name == name && property.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
 }
 
-// Gathers the cards and the notes about their versions.
+// Hands on the cards and tells about their versions.
 class CardCollector
 {
 public:
-    explicit CardCollector(VCardSink &sink)
-        : m_sink(sink)
+    explicit CardCollector(VCardStream &stream)
+        : m_stream(stream)
     {}
 
-    bool inCard() const { return m_card.has_value(); }
-    void begin(int line) { m_card.emplace().beginLine = line; }
+    bool inCard() const { return m_beginLine > 0; }
+    void begin(int line)
+    {
+        m_beginLine = line;
+        m_version.clear();
+        m_stream.beginCard(line);
+    }
     void add(VCardProperty &&property)
     {
-        if (property.name == QLatin1String("VERSION") && m_card->version.isEmpty())
-            m_card->version = property.value.trimmed();
+        if (property.name == QLatin1String("VERSION") && m_version.isEmpty())
+            m_version = property.value.trimmed();
         else
-            m_card->properties.append(std::move(property));
+            m_stream.property(std::move(property));
     }
-    void finish(qsizetype endAt = -1)
+    void finish()
     {
-        m_card->endAt = endAt;
-        const QString &version = m_card->version;
-        if (version.isEmpty()) {
+        if (m_version.isEmpty()) {
             if (m_withoutVersion++ == 0)
-                m_firstWithoutVersion = m_card->beginLine;
-        } else if (version != QLatin1String("2.1") && version != QLatin1String("3.0")
-            && version != QLatin1String("4.0")) {
-            m_sink.note(
-                lineNote(m_card->beginLine, QStringLiteral("vCard version %1 is not known; read as 4.0").arg(version)));
+                m_firstWithoutVersion = m_beginLine;
+        } else if (m_version != QLatin1String("2.1") && m_version != QLatin1String("3.0")
+            && m_version != QLatin1String("4.0")) {
+            m_stream.note(
+                lineNote(m_beginLine, QStringLiteral("vCard version %1 is not known; read as 4.0").arg(m_version)));
         }
-        m_sink.card(std::move(*m_card));
-        m_card.reset();
+        m_stream.endCard(m_version);
+        m_beginLine = 0;
     }
-    int beginLine() const { return m_card->beginLine; }
+    int beginLine() const { return m_beginLine; }
     void noteVersions()
     {
         if (m_withoutVersion == 1)
-            m_sink.note(
+            m_stream.note(
                 lineNote(m_firstWithoutVersion, QStringLiteral("the vCard has no VERSION line; read as vCard 3.0")));
         else if (m_withoutVersion > 1)
-            m_sink.note(QStringLiteral("%1 vCards have no VERSION line (the first on line %2); read as vCard 3.0")
-                            .arg(m_withoutVersion)
-                            .arg(m_firstWithoutVersion));
+            m_stream.note(QStringLiteral("%1 vCards have no VERSION line (the first on line %2); read as vCard 3.0")
+                              .arg(m_withoutVersion)
+                              .arg(m_firstWithoutVersion));
     }
 
 private:
-    VCardSink &m_sink;
-    std::optional<VCard> m_card;
+    VCardStream &m_stream;
+    int m_beginLine = 0;
+    QString m_version;
     int m_withoutVersion = 0;
     int m_firstWithoutVersion = 0;
 };
@@ -350,10 +367,17 @@ QStringList VCardProperty::types() const
 {
     QStringList types;
     for (const VCardParameter &parameter : parameters) {
-        if (parameter.name.isEmpty())
+        if (parameter.name.isEmpty()) {
             types.append(parameter.value.toLower());
-        else if (parameter.name == QLatin1String("TYPE"))
-            types.append(parameter.value.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts));
+        } else if (parameter.name == QLatin1String("TYPE")) {
+            for (const QStringView type : QStringTokenizer(parameter.value, u',', Qt::SkipEmptyParts)) {
+                if (types.size() == kMostParameters)
+                    break;
+                types.append(type.toString().toLower());
+            }
+        }
+        if (types.size() == kMostParameters)
+            break;
     }
     return types;
 }
@@ -387,9 +411,23 @@ QList<int> VCard::indexesOf(QLatin1String name) const
     return found;
 }
 
-void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink &sink)
+void VCardSink::beginCard(int line)
 {
-    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF")) {
+    m_card = VCard();
+    m_card.beginLine = line;
+}
+
+void VCardSink::property(VCardProperty &&property) { m_card.properties.append(std::move(property)); }
+
+void VCardSink::endCard(const QString &version)
+{
+    m_card.version = version;
+    card(std::exchange(m_card, VCard()));
+}
+
+void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardStream &sink)
+{
+    if (encoding.isWide()) {
         // Read as UTF-8 bytes, so that unfolding and the parser stay byte-wise.
         const QByteArray utf8 = encoding.decode(content).toUtf8();
         parseVCards(QByteArrayView(utf8).sliced(utf8.startsWith("\xEF\xBB\xBF") ? 3 : 0), TextEncoding::utf8(), sink);
@@ -419,7 +457,7 @@ void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink
         } else if (!cards.inCard()) {
             sink.note(lineNote(line.number, QStringLiteral("%1 outside a vCard, skipped").arg(property->name)));
         } else if (isCardDelimiter(*property, QLatin1String("END"))) {
-            cards.finish(line.from);
+            cards.finish();
         } else {
             cards.add(std::move(*property));
         }
@@ -432,9 +470,14 @@ void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink
     cards.noteVersions();
 }
 
-FileEncoding judgedVCardEncoding(QByteArrayView content) { return *fileEncoding(utf8Judged(content)); }
+FileEncoding judgedVCardEncoding(QByteArrayView content)
+{
+    if (std::optional<FileEncoding> ordered = byteOrderEncoding(content))
+        return *ordered;
+    return guessedEncoding(valuesToJudge(content));
+}
 
-void parseVCards(QByteArrayView content, VCardSink &sink)
+void parseVCards(QByteArrayView content, VCardStream &sink)
 {
     const FileEncoding encoding = judgedVCardEncoding(content);
     if (!encoding.note.isEmpty())
@@ -451,13 +494,15 @@ VCardParse parseVCards(QByteArrayView content)
 
 namespace {
 
-// Ends the reading at the first card.
-struct FirstCard : VCardSink
+// Ends the reading where the first card begins: every card that begins ends.
+struct FirstCard : VCardStream
 {
     bool found = false;
 
     void note(const QString &) override {}
-    void card(VCard &&) override { found = true; }
+    void beginCard(int) override { found = true; }
+    void property(VCardProperty &&) override {}
+    void endCard(const QString &) override {}
     bool wantsMore() const override { return !found; }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/TextEncoding.h"
+#include "contacts/FileEncoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,7 +30,7 @@ struct VCardProperty
     QString value; // decoded (quoted-printable, CHARSET), escapes still in; empty when binary
     bool binary = false; // ENCODING=BASE64 or B: a photo or a key, not decoded
 
-    // TYPE values and bare parameters, in lower case.
+    // TYPE values and bare parameters, in lower case, at most kMostParameters.
     QStringList types() const;
     // The value of the named parameter (upper case), or an empty text.
     QString parameter(QLatin1String name) const;
@@ -43,7 +43,6 @@ struct VCardProperty
 struct VCard
 {
     int beginLine = 0;
-    qsizetype endAt = -1; // where its END:VCARD line starts in the text read; -1 without one
     QString version; // as the card says, or empty
     QList<VCardProperty> properties; // in the file's order, BEGIN, END and VERSION left out
 
@@ -51,16 +50,36 @@ struct VCard
     QList<int> indexesOf(QLatin1String name) const;
 };
 
-// Where the parser hands on each card as soon as it has ended, and what it
-// skipped or assumed, with line numbers: "line 7: ... skipped".
-class VCardSink
+// Where the parser hands on what it reads as soon as it has read it: each
+// card's beginning, its properties one by one and its end, and what it
+// skipped or assumed, with line numbers: "line 7: ... skipped". A reader
+// that keeps only what it needs of each property never holds a whole card.
+class VCardStream
 {
 public:
-    virtual ~VCardSink() = default;
+    virtual ~VCardStream() = default;
     virtual void note(const QString &text) = 0;
-    virtual void card(VCard &&card) = 0;
-    // Asked before each line: a sink that has seen enough ends the reading.
+    virtual void beginCard(int line) = 0;
+    // The card's properties in the file's order, BEGIN, END and VERSION left out.
+    virtual void property(VCardProperty &&property) = 0;
+    // `version` as the card says, or empty.
+    virtual void endCard(const QString &version) = 0;
+    // Asked before each line: a stream that has seen enough ends the reading.
     virtual bool wantsMore() const { return true; }
+};
+
+// Where the parser hands on each card whole as soon as it has ended.
+class VCardSink : public VCardStream
+{
+public:
+    virtual void card(VCard &&card) = 0;
+
+    void beginCard(int line) final;
+    void property(VCardProperty &&property) final;
+    void endCard(const QString &version) final;
+
+private:
+    VCard m_card;
 };
 
 // Every card of a file, collected.
@@ -73,21 +92,26 @@ struct VCardParse : VCardSink
     void card(VCard &&card) override { cards.append(std::move(card)); }
 };
 
+// The parameters that a property keeps, and TYPE values that types() gives:
+// no card needs more, and a hostile one of a million costs no memory.
+constexpr qsizetype kMostParameters = 100;
+
 // Reads every card of a vCard 2.1, 3.0 or 4.0 text, leniently: lines that
 // are not properties are skipped, a card without END:VCARD ends where the
 // next begins or the file ends, a card without VERSION is read as 3.0, and
 // each of these is named in a note. Lines are unfolded as bytes before they
 // are decoded, so a fold inside a UTF-8 sequence does no harm. A value
-// without CHARSET is read in `encoding`.
-void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardSink &sink);
+// without CHARSET is read in `encoding`; a text in UTF-16 or UTF-32 is
+// converted to UTF-8 first. Parameters after the first kMostParameters are
+// skipped and counted in a note.
+void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardStream &stream);
 
-// The encoding that the values without CHARSET show once unfolded: the one
-// of a byte-order mark, else UTF-8 when they are valid UTF-8, else
-// Windows-1252 (said in its note).
+// The encoding of a vCard file: byteOrderEncoding(), else the one that the
+// values without CHARSET show once unfolded (guessedEncoding() of them).
 FileEncoding judgedVCardEncoding(QByteArrayView content);
 
-// The same as parseVCards(content, encoding, sink), in judgedVCardEncoding().
-void parseVCards(QByteArrayView content, VCardSink &sink);
+// The same as parseVCards(content, encoding, stream), in judgedVCardEncoding().
+void parseVCards(QByteArrayView content, VCardStream &stream);
 VCardParse parseVCards(QByteArrayView content);
 
 // The position of the colon that ends a content line's name and parameters:

@@ -8,8 +8,8 @@
 namespace telkaro::contacts {
 namespace {
 
-// Makes an entry of each card as the parser hands it on.
-class CardsToEntries : public VCardSink
+// Makes an entry of each card as the parser reads its properties.
+class CardsToEntries : public VCardStream
 {
 public:
     explicit CardsToEntries(ReadSink &sink)
@@ -17,14 +17,17 @@ public:
     {}
 
     void note(const QString &text) override { m_sink.note(text); }
-    void card(VCard &&card) override
+    void beginCard(int) override {}
+    void property(VCardProperty &&property) override { m_card.add(property); }
+    void endCard(const QString &) override
     {
-        CardEntry entry = entryFromCard(card);
+        CardEntry entry = m_card.finish();
         m_sink.entry({std::move(entry.texts), std::move(entry.notes)});
     }
 
 private:
     ReadSink &m_sink;
+    CardEntryBuilder m_card;
 };
 
 FileEncoding encodingOf(const QByteArray &content, const TextEncoding *given)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contacts/EntryTexts.h"
-#include "contacts/TextEncoding.h"
+#include "contacts/FileEncoding.h"
 #include "core/EntryRecord.h"
 
 #include <QByteArray>

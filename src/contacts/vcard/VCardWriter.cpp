@@ -2,6 +2,8 @@
 
 #include "contacts/Utf8Bytes.h"
 
+#include <QUuid>
+
 namespace telkaro::contacts {
 namespace {
 
@@ -75,6 +77,22 @@ QByteArray trimmedBlanks(QByteArrayView value)
 
 } // namespace
 
+const char *vCardHeadOf(Field field)
+{
+    switch (field) {
+    case Field::Phone1:
+        return "TEL;TYPE=home,voice";
+    case Field::Phone2:
+        return "TEL;TYPE=fax";
+    case Field::Comments:
+        return "NOTE";
+    default:
+        break; // N holds the name and the surname
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
 bool appendVCardText(QByteArray &out, QByteArrayView cp1252Value) { return appendEscaped(out, cp1252Value); }
 
 void appendFoldedLine(QByteArray &out, QByteArrayView line) { appendFolded(out, line); }
@@ -88,18 +106,21 @@ QByteArray formattedNameOf(const EntryRecord &record)
     return shown + surname;
 }
 
-QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
+QByteArray VCardWriter::newUid() { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); }
+
+QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record, QByteArrayView uid)
 {
     QList<Field> replaced;
     auto escapedInto = [&](QByteArray &line, Field field, QByteArrayView value) {
         if (appendEscaped(line, value) && !replaced.contains(field))
             replaced.append(field);
     };
-    auto property = [&](const char *head, Field field) {
+    auto property = [&](Field field) {
         const QByteArrayView value = record.bytes(field);
         if (value.isEmpty())
             return;
-        QByteArray line(head);
+        QByteArray line(vCardHeadOf(field));
+        line.append(':');
         escapedInto(line, field, value);
         appendFolded(out, line);
     };
@@ -116,9 +137,10 @@ QList<Field> VCardWriter::appendCard(QByteArray &out, const EntryRecord &record)
     appendEscaped(formatted, formattedNameOf(record)); // its fields are reported through N
     appendFolded(out, formatted);
 
-    property("TEL;TYPE=voice:", Field::Phone1);
-    property("TEL;TYPE=fax:", Field::Phone2);
-    property("NOTE:", Field::Comments);
+    property(Field::Phone1);
+    property(Field::Phone2);
+    property(Field::Comments);
+    appendFolded(out, "UID:" + uid.toByteArray());
     out.append("END:VCARD\r\n");
     return replaced;
 }

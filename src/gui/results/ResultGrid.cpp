@@ -2,7 +2,9 @@
 
 #include "gui/results/ResultModel.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace telkaro {
 namespace {
@@ -48,6 +50,33 @@ ResultGrid::ResultGrid(ResultModel *model, QWidget *parent)
 }
 
 int ResultGrid::currentRow() const { return std::max(currentIndex().row(), 0); }
+
+void ResultGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex under = indexAt(event->pos());
+        if (under.isValid())
+            emit rowMenuRequested(under.row(), event->globalPos());
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    scrollTo(current);
+    const QRect shown = visualRect(model()->index(current.row(), 0));
+    emit rowMenuRequested(current.row(), viewport()->mapToGlobal(shown.bottomLeft()));
+}
+
+void ResultGrid::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+F10 is the other keyboard way to a context menu, beside the Menu key.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
 
 void ResultGrid::makeFirstRowCurrent()
 {

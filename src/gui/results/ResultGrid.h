@@ -19,6 +19,15 @@ public:
     // The model row of the current row; the heading row is never current.
     int currentRow() const;
 
+signals:
+    // A row's context menu was asked for, by the pointer on the row or by the
+    // keyboard on the current row; the menu opens at the global point.
+    void rowMenuRequested(int row, const QPoint &globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void makeFirstRowCurrent();
 };

@@ -14,7 +14,9 @@
 #include "gui/results/ResultGrid.h"
 #include "gui/results/ResultListPage.h"
 #include "gui/results/ResultModel.h"
+#include "gui/results/RowMenu.h"
 #include "gui/results/TextEditorBox.h"
+#include "platform/IoStatus.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/WindowPlacement.h"
 
@@ -69,6 +71,12 @@ void ResultsWindow::createListView()
     m_printButton = design::button(this, "Button1", QStringLiteral("PRINT"), {216, 192, 57, 25});
     m_printButton->hide(); // until the first search has finished
     m_backButton = design::button(this, "Button8", QStringLiteral("BACK"), {304, 192, 49, 25});
+
+    auto *rowMenu = new RowMenu(m_grid);
+    connect(m_grid, &ResultGrid::rowMenuRequested, this, [this, rowMenu](int row, const QPoint &at) {
+        if (row != m_model->addRow())
+            rowMenu->popUp(m_model->texts(row), at);
+    });
 
     connect(m_editButton, &QPushButton::clicked, this, &ResultsWindow::editCurrentRow);
     connect(m_printButton, &QPushButton::clicked, this, &ResultsWindow::printList);
@@ -202,13 +210,27 @@ void ResultsWindow::writeEditedEntry()
 {
     commands::run(this, [this] {
         m_windows->setChangedFlag(kChangedFlagSet);
+        const RowTexts texts = m_entryEditor->texts();
         m_views.apply(ViewCommand::Done);
         const int row = m_grid->currentRow();
-        const RowTexts texts = m_entryEditor->texts();
         const EntryRecord entry = entryFrom(m_model->record(row), texts);
-        const qint64 writtenAt = writeEntry(m_windows->currentFile(), entry, m_model->recordOnFile(row));
-        m_model->setWritten(row, texts, {writtenAt, entry});
+        try {
+            const qint64 writtenAt = writeEntry(m_windows->currentFile(), entry, m_model->recordOnFile(row));
+            m_model->setWritten(row, texts, {writtenAt, entry});
+        } catch (const io::IoError &refusal) {
+            // Another program's doing, not a fault of the file: what the user typed stays for another DONE.
+            if (refusal.code() == io::code::HeldElsewhere || refusal.code() == io::code::ChangedElsewhere)
+                reopenEditor(texts);
+            throw;
+        }
     });
+}
+
+void ResultsWindow::reopenEditor(const RowTexts &texts)
+{
+    m_views.apply(ViewCommand::OpenEntryEditor);
+    m_entryEditor->setTexts(texts);
+    m_entryEditor->focusName();
 }
 
 } // namespace telkaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FoundRecords.h"
+#include "gui/results/ResultModel.h"
 #include "gui/results/ResultsViews.h"
 
 #include <QWidget>
@@ -50,6 +51,7 @@ private slots:
     void writeEditedEntry();
 
 private:
+    void reopenEditor(const RowTexts &texts);
     void createListView();
     void createOtherViews();
     void setTabOrderOfControls();

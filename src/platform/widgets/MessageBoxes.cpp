@@ -29,6 +29,7 @@ QMessageBox::Icon iconFor(Kind kind)
 bool showReal(QWidget *parent, const Request &request)
 {
     QMessageBox box(iconFor(request.kind), request.caption, request.text, QMessageBox::NoButton, parent);
+    box.setDetailedText(request.details);
     if (request.buttons == Buttons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
@@ -51,9 +52,9 @@ bool show(QWidget *parent, const Request &request)
 
 void setHandler(Handler handler) { installedHandler() = std::move(handler); }
 
-void information(QWidget *parent, const QString &text)
+void information(QWidget *parent, const QString &text, const QString &details)
 {
-    show(parent, {Kind::Information, Buttons::Ok, QStringLiteral("Information"), text});
+    show(parent, {Kind::Information, Buttons::Ok, QStringLiteral("Information"), text, details});
 }
 
 void error(QWidget *parent, const QString &text) { show(parent, {Kind::Error, Buttons::Ok, applicationTitle(), text}); }

@@ -20,6 +20,7 @@ struct Request
     Buttons buttons;
     QString caption;
     QString text;
+    QString details = {}; // behind the box's details part; empty for none
 };
 
 // Returns true for Yes (always true for an OK box).
@@ -28,7 +29,7 @@ using Handler = std::function<bool(const Request &)>;
 // Replaces the real boxes; an empty handler restores them.
 void setHandler(Handler handler);
 
-void information(QWidget *parent, const QString &text);
+void information(QWidget *parent, const QString &text, const QString &details = {});
 void error(QWidget *parent, const QString &text);
 // Yes is the default button; Esc answers No; only Yes counts as Yes.
 bool askInformation(QWidget *parent, const QString &text);

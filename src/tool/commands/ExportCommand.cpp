@@ -1,7 +1,5 @@
 #include "tool/commands/Commands.h"
 
-#include "contacts/csv/CsvWriter.h"
-#include "contacts/vcard/VCardWriter.h"
 #include "core/DirectoryFile.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
@@ -9,34 +7,28 @@
 #include "tool/commands/ExportedEntries.h"
 #include "tool/commands/FormatOption.h"
 
-#include <functional>
 #include <memory>
 
 namespace telkaro::tool {
 namespace {
 
-// Writes each kept record of the file through `appendEntry`, in pieces.
-// Throws io::IoError.
-void exportRecords(const QString &fileName, QIODevice &out, const QByteArray &header,
-    const std::function<void(QByteArray &, qint64, const EntryRecord &)> &appendEntry)
+// Writes each kept record of the file to `entries`. Throws io::IoError.
+void exportRecords(const QString &fileName, ExportedEntries &entries)
 {
     DirectoryFile file(fileName);
     file.openExisting();
     io::report();
     const qint64 count = file.recordCount();
     io::report();
-    QByteArray text = header;
     EntryRecord record;
     for (qint64 k = 0; k < count; ++k) {
         file.seek(k);
         file.read(record);
         io::report();
-        if (record.isNameless())
-            continue;
-        appendEntry(text, k, record);
-        writeWhenFull(text, out);
+        if (!record.isNameless())
+            entries.add(k, record.raw());
     }
-    out.write(text);
+    entries.flush();
     file.close();
     io::report();
 }
@@ -55,22 +47,9 @@ int runExport(const Invocation &invocation, Streams &streams)
     }
     QIODevice &out = saved ? *saved : streams.out;
     const bool csv = invocation.option(QStringLiteral("format")) == QLatin1String("csv");
+    ExportedEntries entries(out, csv, streams, fileName);
     try {
-        if (csv) {
-            exportRecords(
-                fileName, out, contacts::CsvWriter::header(), [](QByteArray &text, qint64, const EntryRecord &record) {
-                    contacts::CsvWriter::appendRow(text, record);
-                });
-        } else {
-            exportRecords(fileName, out, {}, [&](QByteArray &text, qint64 k, const EntryRecord &record) {
-                for (const Field field : contacts::VCardWriter::appendCard(text, record)) {
-                    streams.warn(fileName,
-                        QStringLiteral("record %1, %2: a control character was written as a blank")
-                            .arg(k)
-                            .arg(fieldKey(field)));
-                }
-            });
-        }
+        exportRecords(fileName, entries);
     } catch (const io::IoError &error) {
         throw ioFailure(fileName, error);
     }

@@ -1,7 +1,7 @@
 #include "tool/commands/Commands.h"
 
 #include "contacts/import/EntryImport.h"
-#include "core/DirectoryAppend.h"
+#include "contacts/import/FileImport.h"
 #include "core/ExistingEntries.h"
 #include "platform/IoStatus.h"
 #include "tool/ListingWriter.h"
@@ -62,20 +62,6 @@ ImportCounts listImport(
     return counts;
 }
 
-// Appends each record to the new version of the file as it is read; the
-// file is replaced only once the whole input is in.
-ImportCounts appendImport(
-    const ImportInput &input, const QString &fileName, const QString &inName, bool skipExisting, Streams &streams)
-{
-    ExistingEntries existing(skipExisting);
-    DirectoryAppend append(fileName, existing);
-    ToolImportSink sink(streams, inName, [&append](const EntryRecord &record) { append.append(record); });
-    const ImportCounts counts = input.importInto(sink, existing);
-    if (counts.taken > 0)
-        append.commit();
-    return counts;
-}
-
 QString importSummary(const QString &fileName, const ImportCounts &counts, bool dryRun)
 {
     QString summary = QStringLiteral("%1: %2 of %3 entries %4")
@@ -118,7 +104,8 @@ int runImport(const Invocation &invocation, Streams &streams)
     const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
     try {
         const ImportCounts counts = dryRun ? listImport(input, fileName, inName, options.skipExisting, streams)
-                                           : appendImport(input, fileName, inName, options.skipExisting, streams);
+                                           : contacts::appendImport(input, fileName, options.skipExisting,
+                                               [&](const QString &line) { streams.warn(inName, line); });
         streams.say(importSummary(fileName, counts, dryRun));
     } catch (const io::IoError &error) {
         throw ioFailure(fileName, error, dryRun ? QString() : QStringLiteral("; the file is unchanged"));
@@ -137,8 +124,9 @@ ToolCommand importCommand()
             "FILE is created when it does not exist. CSV: the header rows of the tool's own export, Google\n"
             "Contacts, Outlook, Thunderbird, Apple exporters and LinkedIn are recognised in any letter case;\n"
             "comma, semicolon or tab. vCard: 2.1, 3.0 and 4.0. PHONE1 and PHONE2 take the two most useful\n"
-            "numbers: preferred, then cell, then other voice numbers, then fax. Text is read as UTF-8\n"
-            "(byte-order marks for UTF-8 and UTF-16 are honoured), else as Windows-1252.\n"
+            "numbers: preferred, then cell, then other voice numbers, then fax. Text is read as UTF-8,\n"
+            "UTF-16 (with or without a byte-order mark) or UTF-32 (with one); any other text in the\n"
+            "encoding ICU's detector is confident of, else as Windows-1252; the report says which.\n"
             "Every line, card, row, number or name part that is skipped, and every value that is changed\n"
             "to fit (cut, written in Latin letters, '?'), is told on standard error. An entry without a\n"
             "name is not imported. When IN cannot be read at all, nothing is written; the file is\n"

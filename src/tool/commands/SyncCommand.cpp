@@ -24,15 +24,17 @@ int runSync(const Invocation &invocation, Streams &streams)
 {
     const QString &fileName = invocation.arguments.at(0);
     const QString &vdir = invocation.arguments.at(1);
-    const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
-    const sync::SyncReport report = sync::syncWithVdir(fileName, vdir, dryRun);
+    sync::SyncOptions options;
+    options.dryRun = invocation.options.contains(QStringLiteral("dry-run"));
+    options.restore = invocation.option(QStringLiteral("restore"));
+    const sync::SyncReport report = sync::syncWithVdir(fileName, vdir, options);
     for (const QString &line : report.lines)
         streams.say(line);
     for (const QString &note : report.notes)
         streams.tell(vdir + QLatin1Char('/') + note);
     if (report.stopped())
         throw Failure(report.stoppedAt, report.stopReason);
-    streams.say(summary(fileName, report.counts, dryRun));
+    streams.say(summary(fileName, report.counts, options.dryRun));
     return Done;
 }
 
@@ -40,7 +42,7 @@ int runSync(const Invocation &invocation, Streams &streams)
 
 ToolCommand syncCommand()
 {
-    return {QStringLiteral("sync"), QStringLiteral("FILE VDIR [--dry-run]"),
+    return {QStringLiteral("sync"), QStringLiteral("FILE VDIR [--dry-run] [--restore NAME]"),
         {QStringLiteral("FILE"), QStringLiteral("VDIR")},
         QStringLiteral("Keeps FILE in step with VDIR, a folder of vCards (one contact a file)."),
         QStringLiteral(
@@ -50,19 +52,28 @@ ToolCommand syncCommand()
             "hold: only N, FN, the TELs the entry took and NOTE change. An entry deleted (blanked, or\n"
             "dropped by the compaction) sends its card to VDIR/.telkaro/trash; a card deleted blanks its\n"
             "entry, after a card of its values went to the trash. Of N and FN only the name that\n"
-            "changed changes; the other stays as the card spells it. Lines: '+' added, '~' changed,\n"
-            "'-' deleted, '!' conflict or a card that cannot be read. FILE is replaced in one rename\n"
-            "under its lock; cards are written beside and renamed; the state and a journal of the\n"
-            "sync under way live in VDIR/.telkaro, so a sync stopped at any point is finished by the\n"
-            "next without doubles. Removing VDIR/.telkaro starts afresh: the next sync pairs entries\n"
-            "and cards as a first sync does, those of equal values and those that agree enough (name,\n"
+            "changed changes; the other stays as the card spells it. The trash keeps a card for %1\n"
+            "days; --restore puts it back whole (every property kept) and makes its entry again.\n"
+            "Lines: '+' added, '~' changed, '-' deleted, each once it is done; '!' a conflict, or a\n"
+            "card that is not synced (unreadable, no file, or a name that is no UTF-8 or holds a\n"
+            "control character). FILE is replaced in one rename under its lock; cards are written\n"
+            "beside and renamed; the state and a journal of the sync under way live in VDIR/.telkaro,\n"
+            "so a sync stopped at any point is finished by the next without doubles; it tells what it\n"
+            "did, then why. Removing VDIR/.telkaro starts afresh: the next sync pairs entries and\n"
+            "cards as a first sync does, those of equal values and those that agree enough (name,\n"
             "surname, a phone); a card that differs from its entry takes the entry's values and its\n"
-            "old version goes to the trash. Nothing is doubled."),
-        {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")}}, runSync,
+            "old version goes to the trash. Nothing is doubled.")
+            .arg(sync::kTrashDays),
+        {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")},
+            {QStringLiteral("restore"), {}, {}, QStringLiteral("NAME"),
+                QStringLiteral("first put the card NAME of VDIR/.telkaro/trash back into VDIR")}},
+        runSync,
         {{QStringLiteral("sync anna.tkr ~/.contacts/anna --dry-run"),
              QStringLiteral("what the next sync would change, on either side")},
             {QStringLiteral("sync anna.tkr ~/.contacts/anna"),
-                QStringLiteral("anna.tkr and the cards that vdirsyncer keeps in step with a CardDAV server")}}};
+                QStringLiteral("anna.tkr and the cards that vdirsyncer keeps in step with a CardDAV server")},
+            {QStringLiteral("sync anna.tkr ~/.contacts/anna --restore 1f0c9a2e.vcf"),
+                QStringLiteral("a deleted contact back on both sides, its card with every property")}}};
 }
 
 } // namespace telkaro::tool

@@ -24,7 +24,7 @@ int runWho(const Invocation &invocation, Streams &streams)
         ListingWriter lines(streams.out);
         writeMatches(invocation, rule, lines, found);
     } else {
-        ExportedEntries entries(streams.out, format == QLatin1String("csv"));
+        ExportedEntries entries(streams.out, format == QLatin1String("csv"), streams, invocation.arguments.at(0));
         writeMatches(invocation, rule, entries, found);
     }
     return found == 0 ? Failed : Done;

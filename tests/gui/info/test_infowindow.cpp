@@ -4,6 +4,7 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/results/ResultsWindow.h"
 #include "support/BoxRecorder.h"
+#include "support/Controls.h"
 #include "support/Keyboard.h"
 #include "support/TempWorkDir.h"
 
@@ -28,9 +29,9 @@ struct Session
     Session() { QVERIFY(app.start({})); }
 
     InfoWindow &info() { return app.infoWindow(); }
-    QTextEdit *readMe() { return info().findChild<QTextEdit *>(QStringLiteral("RichEdit1")); }
-    QTextEdit *about() { return info().findChild<QTextEdit *>(QStringLiteral("RichEdit2")); }
-    QPushButton *backButton() { return info().findChild<QPushButton *>(QStringLiteral("Button1")); }
+    QTextEdit *readMe() { return info().findChild<QTextEdit *>(inInfo::readMeText()); }
+    QTextEdit *about() { return info().findChild<QTextEdit *>(inInfo::aboutText()); }
+    QPushButton *backButton() { return info().findChild<QPushButton *>(inInfo::backButton()); }
 
     // Shown within its window, whether or not the window itself is up.
     bool shows(QWidget *text) { return text->isVisibleTo(&info()); }
@@ -39,7 +40,7 @@ struct Session
     void pressEscape()
     {
         QVERIFY(activate(info()));
-        QCOMPARE(focusedControl(info()), shows(readMe()) ? QStringLiteral("RichEdit1") : QStringLiteral("RichEdit2"));
+        QCOMPARE(focusedControl(info()), shows(readMe()) ? inInfo::readMeText() : inInfo::aboutText());
         pressKey(info(), Qt::Key_Escape);
     }
 
@@ -103,7 +104,7 @@ private slots:
 void TestInfoWindow::hiddenAtStartWithTheDesignLayout()
 {
     Session s;
-    QCOMPARE(s.info().objectName(), QStringLiteral("Form3"));
+    QCOMPARE(s.info().objectName(), inInfo::window());
     QVERIFY(!s.info().isVisible());
     QVERIFY(s.app.mainWindow().isVisible());
 

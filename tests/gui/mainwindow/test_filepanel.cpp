@@ -32,7 +32,7 @@ QByteArray sampleBytes()
 // Empties the name field and types, as a user does; "\t" moves one position on.
 void typeName(MainWindowDriver &driver, const QString &text)
 {
-    auto *field = driver.control<QLineEdit>(QStringLiteral("MaskEdit2"));
+    auto *field = driver.control<QLineEdit>(inMain::nameField());
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
@@ -49,25 +49,25 @@ void typeName(MainWindowDriver &driver, const QString &text)
 bool nameFile(MainWindowDriver &driver, const QString &command, const QString &typed)
 {
     const bool isNew = command == QLatin1String("NEW");
-    if (!driver.perform(isNew ? QStringLiteral("FILE1>NEW1") : QStringLiteral("FILE1>SAVEAS1")))
+    if (!driver.perform(isNew ? inMain::newCommand() : inMain::saveAsCommand()))
         return false;
     typeName(driver, typed);
-    return driver.click(isNew ? QStringLiteral("Button4") : QStringLiteral("Button11"));
+    return driver.click(isNew ? inMain::newOkButton() : inMain::saveAsOkButton());
 }
 
 // OPEN, a click on the listed file (none when empty) and its OK.
 bool openFile(MainWindowDriver &driver, const QString &listed)
 {
-    if (!driver.perform(QStringLiteral("FILE1>OPEN1")))
+    if (!driver.perform(inMain::openCommand()))
         return false;
     if (!listed.isEmpty()) {
-        auto *list = driver.control<QListWidget>(QStringLiteral("FileListBox1"));
+        auto *list = driver.control<QListWidget>(inMain::fileList());
         const QList<QListWidgetItem *> found = list->findItems(listed, Qt::MatchExactly);
         if (found.size() != 1)
             return false;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
     }
-    return driver.click(QStringLiteral("Button9"));
+    return driver.click(inMain::openOkButton());
 }
 
 // The program on the sample file with a few more files about.
@@ -84,7 +84,7 @@ struct FilePanelFixture
     bool nameFile(const QString &command, const QString &typed) { return ::nameFile(program.driver, command, typed); }
     bool openFile(const QString &listed) { return ::openFile(program.driver, listed); }
 
-    QListWidget *fileList() { return program.driver.control<QListWidget>(QStringLiteral("FileListBox1")); }
+    QListWidget *fileList() { return program.driver.control<QListWidget>(inMain::fileList()); }
 
     QStringList listedFiles()
     {
@@ -122,31 +122,31 @@ bool clickIn(QWidget &window, const QString &name)
 // Through the results window's add row, as a user adds an entry.
 bool addEntry(ResultsWindow &results, const QString &name, const QString &surname)
 {
-    auto *grid = results.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    auto *grid = results.findChild<QTableView *>(inResults::grid());
     const QModelIndex addRow = grid->model()->index(grid->model()->rowCount() - 1, 0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(addRow).center());
-    if (!clickIn(results, QStringLiteral("Button3")))
+    if (!clickIn(results, inResults::editButton()))
         return false;
-    QWidget *editor = results.findChild<QWidget *>(QStringLiteral("GroupBox1"));
-    QTest::keyClicks(editor->findChild<QLineEdit *>(QStringLiteral("Edit1")), name);
-    QTest::keyClicks(editor->findChild<QLineEdit *>(QStringLiteral("Edit2")), surname);
-    return clickIn(*editor, QStringLiteral("Button4"));
+    QWidget *editor = results.findChild<QWidget *>(inResults::entryEditor());
+    QTest::keyClicks(editor->findChild<QLineEdit *>(inResults::nameField()), name);
+    QTest::keyClicks(editor->findChild<QLineEdit *>(inResults::surnameField()), surname);
+    return clickIn(*editor, inResults::doneButton());
 }
 
 QStringList namesInResultGrid(ResultsWindow &results)
 {
-    auto *grid = results.findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    auto *grid = results.findChild<QTableView *>(inResults::grid());
     QStringList names;
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         names.append(grid->model()->index(row, 0).data().toString());
     return names;
 }
 
-const QStringList kOnlyClock = {QStringLiteral("RxClock1")};
+const QStringList kOnlyClock = {inMain::clock()};
 
 QStringList withClockSorted(QStringList controls)
 {
-    controls.append(QStringLiteral("RxClock1"));
+    controls.append(inMain::clock());
     controls.sort();
     return controls;
 }
@@ -194,12 +194,12 @@ void TestFilePanel::nameFieldStartsWithTwelveBlanksAndKeepsTheLastName()
 {
     FilePanelFixture fixture;
     QVERIFY(fixture.start());
-    auto *field = fixture.program.driver.control<QLineEdit>(QStringLiteral("MaskEdit2"));
+    auto *field = fixture.program.driver.control<QLineEdit>(inMain::nameField());
     QCOMPARE(field->displayText(), QString(12, u'_'));
     fixture.program.boxes.answer(false);
     QVERIFY(fixture.nameFile(QStringLiteral("NEW"), QStringLiteral("Friends")));
     QCOMPARE(fixture.caption(), QStringLiteral("Friends.tkr"));
-    QVERIFY(fixture.program.driver.perform(QStringLiteral("FILE1>SAVEAS1")));
+    QVERIFY(fixture.program.driver.perform(inMain::saveAsCommand()));
     QCOMPARE(field->displayText(), QStringLiteral("Friends_____"));
 }
 
@@ -207,9 +207,9 @@ void TestFilePanel::nameFieldTakesLettersAndDigitsOnly()
 {
     FilePanelFixture fixture;
     QVERIFY(fixture.start());
-    QVERIFY(fixture.program.driver.perform(QStringLiteral("FILE1>NEW1")));
+    QVERIFY(fixture.program.driver.perform(inMain::newCommand()));
     fixture.typeName(QStringLiteral("a.B/1-c d2x*yz9Q"));
-    auto *field = fixture.program.driver.control<QLineEdit>(QStringLiteral("MaskEdit2"));
+    auto *field = fixture.program.driver.control<QLineEdit>(inMain::nameField());
     // Twelve positions at most; "." "/" "-" " " "*" find no place.
     QCOMPARE(field->displayText(), QStringLiteral("aB1cd2xyz9Q_"));
 }
@@ -348,7 +348,7 @@ void TestFilePanel::saveAsCopiesTheFileAsItIsOnDisk()
     QVERIFY(fixture.captionsAgree());
     // The copy is the current file now: the close compacts it, not the file saved from.
     fixture.program.window().setChangedFlag(QStringLiteral("T"));
-    QCOMPARE(exitCodeAfter([&] { fixture.program.driver.perform(QStringLiteral("FILE1>EXIT1")); }), 0);
+    QCOMPARE(exitCodeAfter([&] { fixture.program.driver.perform(inMain::exitCommand()); }), 0);
     QCOMPARE(fixture.program.dir.readFile(kFriends), before);
     QCOMPARE(namesOf(readDirectoryFile(QStringLiteral("COPY.tkr"))), (QStringList{"ANNA/", "BERT/"}));
 }
@@ -415,7 +415,7 @@ void TestFilePanel::openNamesTheChosenFile()
     QCOMPARE(fixture.defaultFile(), defaultFile);
     QCOMPARE(fixture.shown(), kOnlyClock);
     // The whole name stays: OPEN shown again cuts nothing.
-    QVERIFY(fixture.program.driver.perform(QStringLiteral("FILE1>OPEN1")));
+    QVERIFY(fixture.program.driver.perform(inMain::openCommand()));
     QCOMPARE(fixture.caption(), fullName);
 }
 
@@ -427,13 +427,13 @@ void TestFilePanel::openListsTheDirectoryFilesAfresh()
     writeDirectoryFile(QStringLiteral("notes.txt"), {});
     QVERIFY(QDir().mkdir(QStringLiteral("folder.tkr")));
     QVERIFY(fixture.start());
-    QVERIFY(fixture.program.driver.perform(QStringLiteral("FILE1>OPEN1")));
+    QVERIFY(fixture.program.driver.perform(inMain::openCommand()));
     QCOMPARE(fixture.listedFiles(), (QStringList{"B.TKR", kSample}));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button5")));
+    QVERIFY(fixture.program.driver.click(inMain::fileCancelButton()));
 
     fixture.program.boxes.answer(false);
     QVERIFY(fixture.nameFile(QStringLiteral("NEW"), QStringLiteral("FRIENDS")));
-    QVERIFY(fixture.program.driver.perform(QStringLiteral("FILE1>OPEN1")));
+    QVERIFY(fixture.program.driver.perform(inMain::openCommand()));
     QCOMPARE(fixture.listedFiles(), (QStringList{"B.TKR", kFriends}));
     QVERIFY(fixture.fileList()->selectedItems().isEmpty());
 }
@@ -443,10 +443,10 @@ void TestFilePanel::openThenCancelKeepsTheCaptions()
     FilePanelFixture fixture;
     writeDirectoryFile(kFriends, {entry("ANNA")});
     QVERIFY(fixture.start());
-    QVERIFY(fixture.program.driver.perform(QStringLiteral("FILE1>OPEN1")));
+    QVERIFY(fixture.program.driver.perform(inMain::openCommand()));
     auto *list = fixture.fileList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button5")));
+    QVERIFY(fixture.program.driver.click(inMain::fileCancelButton()));
     QCOMPARE(fixture.caption(), kSample);
     QVERIFY(fixture.captionsAgree());
     QCOMPARE(fixture.program.boxes.asked().size(), 0);
@@ -485,11 +485,14 @@ void TestFilePanel::unwritableSettingsEndTheCommandWhereItStands_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("panel");
     QTest::newRow("NEW makes no file") << "NEW" << 0 << false << kSample
-                                       << QStringList{"Button4", "Button5", "Label2", "MaskEdit2"};
+                                       << QStringList{inMain::newOkButton(), inMain::fileCancelButton(),
+                                              inMain::fileNameLabel(), inMain::nameField()};
     QTest::newRow("SAVE AS has copied") << "SAVE AS" << 1 << true << kFriends
-                                        << QStringList{"Button11", "Button5", "Label2", "MaskEdit2"};
+                                        << QStringList{inMain::saveAsOkButton(), inMain::fileCancelButton(),
+                                               inMain::fileNameLabel(), inMain::nameField()};
     QTest::newRow("OPEN has named the file")
-        << "OPEN" << 0 << true << "" << QStringList{"Button5", "Button9", "FileListBox1"};
+        << "OPEN" << 0 << true << ""
+        << QStringList{inMain::fileCancelButton(), inMain::openOkButton(), inMain::fileList()};
 }
 
 void TestFilePanel::unwritableSettingsEndTheCommandWhereItStands()
@@ -601,16 +604,16 @@ void TestFilePanel::newUserKeepsTheirFileAcrossRuns()
         MainWindowDriver driver(app.mainWindow());
         boxes.answer(true); // FRIENDS becomes the default file
         QVERIFY(nameFile(driver, QStringLiteral("NEW"), QStringLiteral("FRIENDS")));
-        QVERIFY(driver.performAll({QStringLiteral("SEARCH"), QStringLiteral("Button6")}));
+        QVERIFY(driver.performAll({inMain::searchEditItem(), inMain::searchButton()}));
         QVERIFY(addEntry(app.resultsWindow(), QStringLiteral("ANNA"), QStringLiteral("BERG")));
-        QVERIFY(clickIn(app.resultsWindow(), QStringLiteral("Button8")));
+        QVERIFY(clickIn(app.resultsWindow(), inResults::backButton()));
         QTRY_VERIFY(app.mainWindow().isVisible());
         boxes.answer(false);
         QVERIFY(nameFile(driver, QStringLiteral("SAVE AS"), QStringLiteral("COPY")));
         boxes.answer(true);
         QVERIFY(openFile(driver, kFriends));
         QCOMPARE(app.mainWindow().currentFile(), dir.filePath(kFriends));
-        QCOMPARE(exitCodeAfter([&] { driver.perform(QStringLiteral("FILE1>EXIT1")); }), 0);
+        QCOMPARE(exitCodeAfter([&] { driver.perform(inMain::exitCommand()); }), 0);
         QCOMPARE(boxes.errors(), QStringList{});
     }
     QCOMPARE(namesOf(readDirectoryFile(kFriends)), (QStringList{"KARVO/ZIDUZOD", "ANNA/BERG"}));
@@ -620,7 +623,7 @@ void TestFilePanel::newUserKeepsTheirFileAcrossRuns()
     QVERIFY(again.start({}));
     QCOMPARE(again.mainWindow().currentFile(), kFriends);
     MainWindowDriver driver(again.mainWindow());
-    QVERIFY(driver.performAll({QStringLiteral("SEARCH"), QStringLiteral("Button6")}));
+    QVERIFY(driver.performAll({inMain::searchEditItem(), inMain::searchButton()}));
     QCOMPARE(namesInResultGrid(again.resultsWindow()), (QStringList{"KARVO", "ANNA", ""}));
 }
 

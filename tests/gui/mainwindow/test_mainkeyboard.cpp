@@ -35,16 +35,13 @@ struct KeyboardFixture
     // inactive when a menu closes; a desktop gives the activation back.
     bool perform(const QString &command) { return program.driver.perform(command) && activate(); }
     MainWindowDriver &driver() { return program.driver; }
-    QString searchString() { return driver().control<QLineEdit>(QStringLiteral("Edit1"))->text(); }
-    QTableWidget *letterGrid() { return driver().control<QTableWidget>(QStringLiteral("StringGrid1")); }
+    QString searchString() { return driver().control<QLineEdit>(inMain::searchField())->text(); }
+    QTableWidget *letterGrid() { return driver().control<QTableWidget>(inMain::letterGrid()); }
     QPoint letterCenter(int row, int column)
     {
         return letterGrid()->visualRect(letterGrid()->model()->index(row, column)).center();
     }
-    int resultRows()
-    {
-        return program.results().findChild<QTableView *>(QStringLiteral("StringGrid1"))->model()->rowCount();
-    }
+    int resultRows() { return program.results().findChild<QTableView *>(inResults::grid())->model()->rowCount(); }
 };
 
 } // namespace
@@ -72,14 +69,10 @@ void TestMainKeyboard::panelOpensWithTheFocusWhereTheTypingGoes_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("SEARCH/EDIT") << "SEARCH"
-                                 << "Edit1";
-    QTest::newRow("NEW") << "FILE1>NEW1"
-                         << "MaskEdit2";
-    QTest::newRow("SAVE AS") << "FILE1>SAVEAS1"
-                             << "MaskEdit2";
-    QTest::newRow("OPEN") << "FILE1>OPEN1"
-                          << "FileListBox1";
+    QTest::newRow("SEARCH/EDIT") << inMain::searchEditItem() << inMain::searchField();
+    QTest::newRow("NEW") << inMain::newCommand() << inMain::nameField();
+    QTest::newRow("SAVE AS") << inMain::saveAsCommand() << inMain::nameField();
+    QTest::newRow("OPEN") << inMain::openCommand() << inMain::fileList();
 }
 
 void TestMainKeyboard::panelOpensWithTheFocusWhereTheTypingGoes()
@@ -96,7 +89,7 @@ void TestMainKeyboard::enterInTheSearchStringStartsTheSearch()
 {
     KeyboardFixture fixture;
     QVERIFY(fixture.start());
-    QVERIFY(fixture.perform(QStringLiteral("SEARCH")));
+    QVERIFY(fixture.perform(inMain::searchEditItem()));
     fixture.driver().type(QStringLiteral("be"));
     QCOMPARE(fixture.searchString(), QStringLiteral("be"));
     fixture.driver().press(Qt::Key_Return);
@@ -111,18 +104,12 @@ void TestMainKeyboard::escapeCancelsThePanel_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("focusOn"); // a control clicked first, or none
-    QTest::newRow("search panel, in the search string") << "SEARCH"
-                                                        << "";
-    QTest::newRow("search panel, in the letter grid") << "SEARCH"
-                                                      << "StringGrid1";
-    QTest::newRow("search panel, on BY NAME") << "SEARCH"
-                                              << "RadioButton1";
-    QTest::newRow("NEW") << "FILE1>NEW1"
-                         << "";
-    QTest::newRow("SAVE AS") << "FILE1>SAVEAS1"
-                             << "";
-    QTest::newRow("OPEN") << "FILE1>OPEN1"
-                          << "";
+    QTest::newRow("search panel, in the search string") << inMain::searchEditItem() << "";
+    QTest::newRow("search panel, in the letter grid") << inMain::searchEditItem() << inMain::letterGrid();
+    QTest::newRow("search panel, on BY NAME") << inMain::searchEditItem() << inMain::byNameButton();
+    QTest::newRow("NEW") << inMain::newCommand() << "";
+    QTest::newRow("SAVE AS") << inMain::saveAsCommand() << "";
+    QTest::newRow("OPEN") << inMain::openCommand() << "";
 }
 
 void TestMainKeyboard::escapeCancelsThePanel()
@@ -137,7 +124,7 @@ void TestMainKeyboard::escapeCancelsThePanel()
     fixture.driver().press(Qt::Key_Escape);
 
     // CANCEL empties the search string too.
-    QCOMPARE(fixture.driver().shownControls(), QStringList{QStringLiteral("RxClock1")});
+    QCOMPARE(fixture.driver().shownControls(), QStringList{inMain::clock()});
     QCOMPARE(fixture.searchString(), QString());
     QCOMPARE(QFileInfo(fixture.program.window().currentFile()).fileName(), kPhones);
     QVERIFY(fixture.program.boxes.asked().isEmpty());
@@ -157,26 +144,26 @@ void TestMainKeyboard::newThenSaveAsWithAShorterName()
     KeyboardFixture fixture;
     QVERIFY(fixture.start());
     MainWindowDriver &driver = fixture.driver();
-    auto *field = driver.control<QLineEdit>(QStringLiteral("MaskEdit2"));
+    auto *field = driver.control<QLineEdit>(inMain::nameField());
 
     fixture.program.boxes.answer(false); // not the default file
-    QVERIFY(fixture.perform(QStringLiteral("FILE1>NEW1")));
+    QVERIFY(fixture.perform(inMain::newCommand()));
     driver.type(QStringLiteral("Friends"));
     driver.press(Qt::Key_Return);
     QCOMPARE(fixture.program.window().currentFile(), QStringLiteral("Friends.tkr"));
 
     fixture.program.boxes.answer(false);
-    QVERIFY(fixture.perform(QStringLiteral("FILE1>SAVEAS1")));
+    QVERIFY(fixture.perform(inMain::saveAsCommand()));
     QCOMPARE(field->displayText(), QStringLiteral("Friends_____")); // the last name typed stays
     if (entering != QLatin1String("opening")) {
         driver.press(Qt::Key_Tab);
-        QCOMPARE(driver.focusedControl(), QStringLiteral("Button11"));
+        QCOMPARE(driver.focusedControl(), inMain::saveAsOkButton());
         if (entering == QLatin1String("backtab"))
             driver.press(Qt::Key_Backtab, Qt::ShiftModifier);
         else
             QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
     }
-    QCOMPARE(driver.focusedControl(), QStringLiteral("MaskEdit2"));
+    QCOMPARE(driver.focusedControl(), inMain::nameField());
     driver.type(QStringLiteral("Work"));
     QCOMPARE(field->displayText(), QStringLiteral("Work________"));
     driver.press(Qt::Key_Return);
@@ -195,8 +182,8 @@ void TestMainKeyboard::enterInTheFileListOpensTheFile()
     KeyboardFixture fixture;
     QVERIFY(fixture.start());
     fixture.program.boxes.answer(false);
-    QVERIFY(fixture.perform(QStringLiteral("FILE1>OPEN1")));
-    auto *list = fixture.driver().control<QListWidget>(QStringLiteral("FileListBox1"));
+    QVERIFY(fixture.perform(inMain::openCommand()));
+    auto *list = fixture.driver().control<QListWidget>(inMain::fileList());
     QCOMPARE(list->count(), 2); // PHONES.tkr and the sample file
     fixture.driver().press(Qt::Key_Down);
     const QString chosen = list->currentItem()->text();
@@ -204,14 +191,14 @@ void TestMainKeyboard::enterInTheFileListOpensTheFile()
 
     QCOMPARE(QFileInfo(fixture.program.window().currentFile()).fileName(), chosen);
     QCOMPARE(fixture.program.boxes.texts(), QStringList{QStringLiteral("Make this the default file ?")});
-    QCOMPARE(fixture.driver().shownControls(), QStringList{QStringLiteral("RxClock1")});
+    QCOMPARE(fixture.driver().shownControls(), QStringList{inMain::clock()});
 }
 
 void TestMainKeyboard::everyClickOnALetterAppends()
 {
     KeyboardFixture fixture;
     QVERIFY(fixture.start());
-    QVERIFY(fixture.perform(QStringLiteral("SEARCH")));
+    QVERIFY(fixture.perform(inMain::searchEditItem()));
     QWidget *viewport = fixture.letterGrid()->viewport();
     const QPoint onA = fixture.letterCenter(0, 0);
     // Two quick clicks: the window system makes the second press a double click.
@@ -227,11 +214,11 @@ void TestMainKeyboard::keyboardChoosesLetters()
     KeyboardFixture fixture;
     QVERIFY(fixture.start());
     MainWindowDriver &driver = fixture.driver();
-    QVERIFY(fixture.perform(QStringLiteral("SEARCH")));
+    QVERIFY(fixture.perform(inMain::searchEditItem()));
     // Back from the search string past "Clear all" and "Clear last character" to the grid.
     for (int i = 0; i < 3; ++i)
         driver.press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(driver.focusedControl(), QStringLiteral("StringGrid1"));
+    QCOMPARE(driver.focusedControl(), inMain::letterGrid());
     QCOMPARE(fixture.searchString(), QString()); // entering the grid chooses nothing
     driver.press(Qt::Key_Space);
     driver.press(Qt::Key_Space);
@@ -240,7 +227,7 @@ void TestMainKeyboard::keyboardChoosesLetters()
     driver.press(Qt::Key_Space);
     QCOMPARE(fixture.searchString(), QStringLiteral("AABOO"));
     driver.press(Qt::Key_Tab);
-    QCOMPARE(driver.focusedControl(), QStringLiteral("Button2")); // Tab leaves the grid
+    QCOMPARE(driver.focusedControl(), inMain::clearLastButton()); // Tab leaves the grid
     QCOMPARE(fixture.searchString(), QStringLiteral("AABOO"));
 }
 
@@ -248,8 +235,8 @@ void TestMainKeyboard::fieldChoiceAnswersToItsWholeArea_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("BY SURNAME") << "RadioButton2" << QRect(216, 96, 105, 25);
-    QTest::newRow("BY NAME") << "RadioButton1" << QRect(216, 120, 89, 25);
+    QTest::newRow("BY SURNAME") << inMain::bySurnameButton() << QRect(216, 96, 105, 25);
+    QTest::newRow("BY NAME") << inMain::byNameButton() << QRect(216, 120, 89, 25);
 }
 
 void TestMainKeyboard::fieldChoiceAnswersToItsWholeArea()
@@ -258,10 +245,10 @@ void TestMainKeyboard::fieldChoiceAnswersToItsWholeArea()
     QFETCH(QRect, place);
     KeyboardFixture fixture;
     QVERIFY(fixture.start());
-    QVERIFY(fixture.perform(QStringLiteral("SEARCH")));
+    QVERIFY(fixture.perform(inMain::searchEditItem()));
     auto *button = fixture.driver().control<QRadioButton>(name);
     auto *other = fixture.driver().control<QRadioButton>(
-        name == QLatin1String("RadioButton1") ? QStringLiteral("RadioButton2") : QStringLiteral("RadioButton1"));
+        name == inMain::byNameButton() ? inMain::bySurnameButton() : inMain::byNameButton());
     QCOMPARE(button->geometry(), place);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
     QVERIFY(accessible);

@@ -25,7 +25,7 @@ namespace {
 
 QStringList withClock(QStringList controls)
 {
-    controls.append(QStringLiteral("RxClock1"));
+    controls.append(inMain::clock());
     controls.sort();
     return controls;
 }
@@ -86,7 +86,7 @@ void TestMainWindow::startShowsOnlyTheMenuBarAndTheClock()
     QVERIFY(program.start());
     QVERIFY(program.window().isVisible());
     QVERIFY(program.window().menuBar()->isVisible());
-    QCOMPARE(program.driver.shownControls(), QStringList{QStringLiteral("RxClock1")});
+    QCOMPARE(program.driver.shownControls(), QStringList{inMain::clock()});
     QCOMPARE(program.window().changedFlag(), QStringLiteral("Edit2"));
     QCOMPARE(program.window().extension(), QStringLiteral("tkr"));
 }
@@ -108,27 +108,30 @@ void TestMainWindow::controlsSitAtTheirPlaces_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("RxClock1") << "RxClock1" << QRect(256, 0, 57, 25) << "";
-    QTest::newRow("StringGrid1") << "StringGrid1" << QRect(0, 32, 289, 41) << "";
-    QTest::newRow("Button2") << "Button2" << QRect(24, 72, 105, 25) << "Clear last character";
-    QTest::newRow("Button8") << "Button8" << QRect(136, 72, 65, 25) << "Clear all";
-    QTest::newRow("Edit1") << "Edit1" << QRect(8, 120, 193, 21) << "";
-    QTest::newRow("RadioButton2") << "RadioButton2" << QRect(216, 96, 105, 25) << "BY SURNAME";
-    QTest::newRow("RadioButton1") << "RadioButton1" << QRect(216, 120, 89, 25) << "BY NAME";
-    QTest::newRow("Button6") << "Button6" << QRect(40, 152, 89, 25) << "START SEARCH";
-    QTest::newRow("Button7") << "Button7" << QRect(144, 152, 65, 25) << "CANCEL";
-    QTest::newRow("FileListBox1") << "FileListBox1" << QRect(0, 0, 121, 97) << "";
-    QTest::newRow("MaskEdit2") << "MaskEdit2" << QRect(16, 40, 81, 21) << "";
-    QTest::newRow("Button4") << "Button4" << QRect(16, 104, 25, 25) << "OK";
-    QTest::newRow("Button9") << "Button9" << QRect(16, 104, 33, 25) << "OK";
-    QTest::newRow("Button11") << "Button11" << QRect(16, 104, 25, 25) << "OK";
-    QTest::newRow("Button5") << "Button5" << QRect(48, 104, 57, 25) << "CANCEL";
-    QTest::newRow("Edit2") << "Edit2" << QRect(288, 168, 25, 21) << "";
-    QTest::newRow("Edit3") << "Edit3" << QRect(312, 160, 17, 21) << "";
+    const auto row = [](const QString &name, const QRect &place, const char *caption) {
+        QTest::addRow("%s", qPrintable(name)) << name << place << QString::fromUtf8(caption);
+    };
+    row(inMain::clock(), QRect(256, 0, 57, 25), "");
+    row(inMain::letterGrid(), QRect(0, 32, 289, 41), "");
+    row(inMain::clearLastButton(), QRect(24, 72, 105, 25), "Clear last character");
+    row(inMain::clearAllButton(), QRect(136, 72, 65, 25), "Clear all");
+    row(inMain::searchField(), QRect(8, 120, 193, 21), "");
+    row(inMain::bySurnameButton(), QRect(216, 96, 105, 25), "BY SURNAME");
+    row(inMain::byNameButton(), QRect(216, 120, 89, 25), "BY NAME");
+    row(inMain::searchButton(), QRect(40, 152, 89, 25), "START SEARCH");
+    row(inMain::searchCancelButton(), QRect(144, 152, 65, 25), "CANCEL");
+    row(inMain::fileList(), QRect(0, 0, 121, 97), "");
+    row(inMain::nameField(), QRect(16, 40, 81, 21), "");
+    row(inMain::newOkButton(), QRect(16, 104, 25, 25), "OK");
+    row(inMain::openOkButton(), QRect(16, 104, 33, 25), "OK");
+    row(inMain::saveAsOkButton(), QRect(16, 104, 25, 25), "OK");
+    row(inMain::fileCancelButton(), QRect(48, 104, 57, 25), "CANCEL");
+    row(inMain::changedFlag(), QRect(288, 168, 25, 21), "");
+    row(inMain::extensionHolder(), QRect(312, 160, 17, 21), "");
     // Labels keep their place and height and grow to their caption.
-    QTest::newRow("Label3") << "Label3" << QRect(24, 16, 194, 13) << "Click on character to add to search string";
-    QTest::newRow("Label1") << "Label1" << QRect(32, 104, 161, 17) << "ENTER SEARCH STRING";
-    QTest::newRow("Label2") << "Label2" << QRect(8, 64, 93, 13) << "ENTER FILENAME";
+    row(inMain::letterHint(), QRect(24, 16, 194, 13), "Click on character to add to search string");
+    row(inMain::searchLabel(), QRect(32, 104, 161, 17), "ENTER SEARCH STRING");
+    row(inMain::fileNameLabel(), QRect(8, 64, 93, 13), "ENTER FILENAME");
 }
 
 void TestMainWindow::controlsSitAtTheirPlaces()
@@ -141,7 +144,7 @@ void TestMainWindow::controlsSitAtTheirPlaces()
     QWidget *control = program.driver.control(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), program.window().centralWidget());
-    if (auto *label = qobject_cast<QLabel *>(control); label && name.startsWith(QLatin1String("Label"))) {
+    if (auto *label = qobject_cast<QLabel *>(control); label && name != inMain::clock()) {
         QCOMPARE(label->text(), caption);
         QCOMPARE(label->pos(), place.topLeft());
         QCOMPARE(label->height(), place.height());
@@ -161,8 +164,8 @@ void TestMainWindow::menuBarHoldsTheCommandsInOrder()
     QMenuBar *bar = program.window().menuBar();
     QCOMPARE(captionsOf(bar->actions()), (QStringList{"FILE", "SEARCH/EDIT", "HELP"}));
     QVERIFY(!bar->actions().at(1)->menu());
-    auto *fileMenu = program.driver.control<QMenu>(QStringLiteral("FILE1"));
-    auto *helpMenu = program.driver.control<QMenu>(QStringLiteral("HELP1"));
+    auto *fileMenu = program.driver.control<QMenu>(inMain::fileMenu());
+    auto *helpMenu = program.driver.control<QMenu>(inMain::helpMenu());
     QCOMPARE(captionsOf(fileMenu->actions()), (QStringList{"NEW", "OPEN", "SAVE AS", "EXIT"}));
     QCOMPARE(captionsOf(helpMenu->actions()), (QStringList{"HELP TOPICS", "REAME", "ABOUT"}));
     for (QAction *action : program.window().findChildren<QAction *>()) {
@@ -178,32 +181,46 @@ void TestMainWindow::visibilityTable_data()
     QTest::addColumn<bool>("resultsShown");
 
     const QStringList search = visibility::searchPanel();
-    const QStringList newSet = {"Label2", "MaskEdit2", "Button4", "Button5"};
-    const QStringList openSet = {"FileListBox1", "Button9", "Button5"};
-    const QStringList saveAsSet = {"Label2", "MaskEdit2", "Button11", "Button5"};
+    const QStringList newSet
+        = {inMain::fileNameLabel(), inMain::nameField(), inMain::newOkButton(), inMain::fileCancelButton()};
+    const QStringList openSet = {inMain::fileList(), inMain::openOkButton(), inMain::fileCancelButton()};
+    const QStringList saveAsSet
+        = {inMain::fileNameLabel(), inMain::nameField(), inMain::saveAsOkButton(), inMain::fileCancelButton()};
 
     QTest::newRow("at start") << QStringList{} << QStringList{} << false;
-    QTest::newRow("SEARCH/EDIT") << QStringList{"SEARCH"} << search << false;
-    QTest::newRow("START SEARCH") << QStringList{"SEARCH", "Button6"} << QStringList{} << true;
-    QTest::newRow("CANCEL of the search panel") << QStringList{"SEARCH", "Button7"} << QStringList{} << false;
-    QTest::newRow("opening the FILE menu") << QStringList{"SEARCH", "FILE1"} << QStringList{} << false;
-    QTest::newRow("NEW") << QStringList{"FILE1>NEW1"} << newSet << false;
-    QTest::newRow("OPEN") << QStringList{"FILE1>OPEN1"} << openSet << false;
-    QTest::newRow("SAVE AS") << QStringList{"FILE1>SAVEAS1"} << saveAsSet << false;
-    QTest::newRow("NEW over the search panel") << QStringList{"SEARCH", "FILE1>NEW1"} << newSet << false;
-    QTest::newRow("NEW after OPEN") << QStringList{"FILE1>OPEN1", "FILE1>NEW1"} << newSet << false;
-    QTest::newRow("OPEN after NEW") << QStringList{"FILE1>NEW1", "FILE1>OPEN1"} << openSet << false;
-    QTest::newRow("SAVE AS after NEW") << QStringList{"FILE1>NEW1", "FILE1>SAVEAS1"} << saveAsSet << false;
-    QTest::newRow("CANCEL of the file panel") << QStringList{"FILE1>OPEN1", "Button5"} << QStringList{} << false;
-    QTest::newRow("OK of NEW") << QStringList{"FILE1>NEW1", "Button4"} << QStringList{} << false;
-    QTest::newRow("OK of OPEN") << QStringList{"FILE1>OPEN1", "Button9"} << QStringList{} << false;
-    QTest::newRow("OK of SAVE AS") << QStringList{"FILE1>SAVEAS1", "Button11"} << QStringList{} << false;
-    QTest::newRow("SEARCH/EDIT over OPEN") << QStringList{"FILE1>OPEN1", "SEARCH"} << search << false;
-    QTest::newRow("SEARCH/EDIT over SAVE AS") << QStringList{"FILE1>SAVEAS1", "SEARCH"} << search << false;
-    QTest::newRow("HELP TOPICS at start") << QStringList{"HELP1>HELPTOPICS1"} << QStringList{} << false;
-    QTest::newRow("HELP TOPICS over the search panel") << QStringList{"SEARCH", "HELP1>HELPTOPICS1"} << search << false;
-    QTest::newRow("HELP TOPICS over OPEN") << QStringList{"FILE1>OPEN1", "HELP1>HELPTOPICS1"} << openSet << false;
-    QTest::newRow("HELP opened and dismissed") << QStringList{"SEARCH", "HELP1"} << search << false;
+    QTest::newRow("SEARCH/EDIT") << QStringList{inMain::searchEditItem()} << search << false;
+    QTest::newRow("START SEARCH") << QStringList{inMain::searchEditItem(), inMain::searchButton()} << QStringList{}
+                                  << true;
+    QTest::newRow("CANCEL of the search panel")
+        << QStringList{inMain::searchEditItem(), inMain::searchCancelButton()} << QStringList{} << false;
+    QTest::newRow("opening the FILE menu")
+        << QStringList{inMain::searchEditItem(), inMain::fileMenu()} << QStringList{} << false;
+    QTest::newRow("NEW") << QStringList{inMain::newCommand()} << newSet << false;
+    QTest::newRow("OPEN") << QStringList{inMain::openCommand()} << openSet << false;
+    QTest::newRow("SAVE AS") << QStringList{inMain::saveAsCommand()} << saveAsSet << false;
+    QTest::newRow("NEW over the search panel")
+        << QStringList{inMain::searchEditItem(), inMain::newCommand()} << newSet << false;
+    QTest::newRow("NEW after OPEN") << QStringList{inMain::openCommand(), inMain::newCommand()} << newSet << false;
+    QTest::newRow("OPEN after NEW") << QStringList{inMain::newCommand(), inMain::openCommand()} << openSet << false;
+    QTest::newRow("SAVE AS after NEW") << QStringList{inMain::newCommand(), inMain::saveAsCommand()} << saveAsSet
+                                       << false;
+    QTest::newRow("CANCEL of the file panel")
+        << QStringList{inMain::openCommand(), inMain::fileCancelButton()} << QStringList{} << false;
+    QTest::newRow("OK of NEW") << QStringList{inMain::newCommand(), inMain::newOkButton()} << QStringList{} << false;
+    QTest::newRow("OK of OPEN") << QStringList{inMain::openCommand(), inMain::openOkButton()} << QStringList{} << false;
+    QTest::newRow("OK of SAVE AS") << QStringList{inMain::saveAsCommand(), inMain::saveAsOkButton()} << QStringList{}
+                                   << false;
+    QTest::newRow("SEARCH/EDIT over OPEN")
+        << QStringList{inMain::openCommand(), inMain::searchEditItem()} << search << false;
+    QTest::newRow("SEARCH/EDIT over SAVE AS")
+        << QStringList{inMain::saveAsCommand(), inMain::searchEditItem()} << search << false;
+    QTest::newRow("HELP TOPICS at start") << QStringList{inMain::helpTopicsCommand()} << QStringList{} << false;
+    QTest::newRow("HELP TOPICS over the search panel")
+        << QStringList{inMain::searchEditItem(), inMain::helpTopicsCommand()} << search << false;
+    QTest::newRow("HELP TOPICS over OPEN")
+        << QStringList{inMain::openCommand(), inMain::helpTopicsCommand()} << openSet << false;
+    QTest::newRow("HELP opened and dismissed")
+        << QStringList{inMain::searchEditItem(), inMain::helpMenu()} << search << false;
 }
 
 void TestMainWindow::visibilityTable()
@@ -239,13 +256,13 @@ void TestMainWindow::fileMenuOpenedAndDismissedKeepsTheSearchString()
 {
     StartedProgram program;
     QVERIFY(program.start());
-    QVERIFY(program.driver.perform(QStringLiteral("SEARCH")));
-    auto *searchEdit = program.driver.control<QLineEdit>(QStringLiteral("Edit1"));
+    QVERIFY(program.driver.perform(inMain::searchEditItem()));
+    auto *searchEdit = program.driver.control<QLineEdit>(inMain::searchField());
     QTest::keyClicks(searchEdit, QStringLiteral("SMI"));
-    QVERIFY(program.driver.perform(QStringLiteral("FILE1")));
+    QVERIFY(program.driver.perform(inMain::fileMenu()));
     QCOMPARE(program.driver.shownControls(), withClock({}));
     QCOMPARE(searchEdit->text(), QStringLiteral("SMI"));
-    QVERIFY(program.driver.perform(QStringLiteral("SEARCH")));
+    QVERIFY(program.driver.perform(inMain::searchEditItem()));
     QCOMPARE(program.driver.shownControls(), withClock(visibility::searchPanel()));
     QCOMPARE(searchEdit->text(), QStringLiteral("SMI"));
 }
@@ -255,20 +272,20 @@ void TestMainWindow::searchEditTwiceLeavesTheStateOfOnce()
     StartedProgram once;
     StartedProgram twice;
     QVERIFY(once.start());
-    QVERIFY(once.driver.perform(QStringLiteral("SEARCH")));
-    auto *onceEdit = once.driver.control<QLineEdit>(QStringLiteral("Edit1"));
+    QVERIFY(once.driver.perform(inMain::searchEditItem()));
+    auto *onceEdit = once.driver.control<QLineEdit>(inMain::searchField());
     QTest::keyClicks(onceEdit, QStringLiteral("AB"));
 
     QVERIFY(twice.start());
-    QVERIFY(twice.driver.perform(QStringLiteral("SEARCH")));
-    auto *twiceEdit = twice.driver.control<QLineEdit>(QStringLiteral("Edit1"));
+    QVERIFY(twice.driver.perform(inMain::searchEditItem()));
+    auto *twiceEdit = twice.driver.control<QLineEdit>(inMain::searchField());
     QTest::keyClicks(twiceEdit, QStringLiteral("AB"));
-    QVERIFY(twice.driver.perform(QStringLiteral("SEARCH")));
+    QVERIFY(twice.driver.perform(inMain::searchEditItem()));
 
     QCOMPARE(twice.driver.shownControls(), once.driver.shownControls());
     QCOMPARE(twiceEdit->text(), onceEdit->text());
-    auto *onceGrid = once.driver.control<QTableWidget>(QStringLiteral("StringGrid1"));
-    auto *twiceGrid = twice.driver.control<QTableWidget>(QStringLiteral("StringGrid1"));
+    auto *onceGrid = once.driver.control<QTableWidget>(inMain::letterGrid());
+    auto *twiceGrid = twice.driver.control<QTableWidget>(inMain::letterGrid());
     QCOMPARE(twiceGrid->rowCount(), onceGrid->rowCount());
     for (int row = 0; row < onceGrid->rowCount(); ++row) {
         for (int column = 0; column < onceGrid->columnCount(); ++column)
@@ -282,7 +299,7 @@ void TestMainWindow::searchEditHidesTheResultsWindow()
     QVERIFY(program.start());
     program.results().show();
     program.window().show(); // as when the results window has stepped back
-    QVERIFY(program.driver.perform(QStringLiteral("SEARCH")));
+    QVERIFY(program.driver.perform(inMain::searchEditItem()));
     QVERIFY(!program.results().isVisible());
     QCOMPARE(program.driver.shownControls(), withClock(visibility::searchPanel()));
 }
@@ -290,9 +307,9 @@ void TestMainWindow::searchEditHidesTheResultsWindow()
 void TestMainWindow::fileCommandsHideTheResultsWindow_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("NEW") << "FILE1>NEW1";
-    QTest::newRow("OPEN") << "FILE1>OPEN1";
-    QTest::newRow("SAVE AS") << "FILE1>SAVEAS1";
+    QTest::newRow("NEW") << inMain::newCommand();
+    QTest::newRow("OPEN") << inMain::openCommand();
+    QTest::newRow("SAVE AS") << inMain::saveAsCommand();
 }
 
 void TestMainWindow::fileCommandsHideTheResultsWindow()
@@ -323,7 +340,7 @@ void TestMainWindow::rowsOfTheOtherWindows()
     QFETCH(bool, infoShown);
     StartedProgram program;
     QVERIFY(program.start());
-    QVERIFY(program.driver.perform(QStringLiteral("SEARCH")));
+    QVERIFY(program.driver.perform(inMain::searchEditItem()));
     program.info().show();
     if (!mainShown)
         program.window().show();
@@ -339,8 +356,8 @@ void TestMainWindow::rowsOfTheOtherWindows()
 void TestMainWindow::readMeAndAboutTakeThePlaceOfTheMainWindow_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("REAME") << "HELP1>REAME1";
-    QTest::newRow("ABOUT") << "HELP1>ABOUT1";
+    QTest::newRow("REAME") << inMain::readMeCommand();
+    QTest::newRow("ABOUT") << inMain::aboutCommand();
 }
 
 void TestMainWindow::readMeAndAboutTakeThePlaceOfTheMainWindow()
@@ -348,7 +365,7 @@ void TestMainWindow::readMeAndAboutTakeThePlaceOfTheMainWindow()
     QFETCH(QString, command);
     StartedProgram program;
     QVERIFY(program.start());
-    QVERIFY(program.driver.perform(QStringLiteral("SEARCH")));
+    QVERIFY(program.driver.perform(inMain::searchEditItem()));
     QVERIFY(program.driver.perform(command));
     QVERIFY(!program.window().isVisible());
     QVERIFY(program.info().isVisible());
@@ -362,7 +379,7 @@ void TestMainWindow::clockShowsTheTimeOfDayAndTicks()
     {
         StartedProgram program;
         QVERIFY(program.start());
-        auto *clock = program.driver.control<QLabel>(QStringLiteral("RxClock1"));
+        auto *clock = program.driver.control<QLabel>(inMain::clock());
         QVERIFY(clock);
         const QString first = clock->text();
         QVERIFY2(timeOfDay.match(first).hasMatch(), qPrintable(first));
@@ -372,7 +389,7 @@ void TestMainWindow::clockShowsTheTimeOfDayAndTicks()
     FakeClock time(QTime(9, 5, 58));
     StartedProgram program;
     QVERIFY(program.start());
-    auto *clock = program.driver.control<QLabel>(QStringLiteral("RxClock1"));
+    auto *clock = program.driver.control<QLabel>(inMain::clock());
     QCOMPARE(clock->text(), QStringLiteral("09:05:58"));
     // Each tick comes just after the next full second, not a whole second after the last tick.
     time.set(QTime(9, 5, 59));
@@ -399,7 +416,7 @@ void TestMainWindow::exitAndTheCloseBoxEndTheProgramAlike()
     bool performed = false;
     const int code = exitCodeAfter([&] {
         if (byExit)
-            performed = program.driver.perform(QStringLiteral("FILE1>EXIT1"));
+            performed = program.driver.perform(inMain::exitCommand());
         else
             performed = program.window().windowHandle()->close();
     });
@@ -413,7 +430,7 @@ void TestMainWindow::hiddenMainWindowKeepsTheProgramRunning()
 {
     StartedProgram program;
     QVERIFY(program.start());
-    const int code = exitCodeAfter([&] { program.driver.perform(QStringLiteral("HELP1>ABOUT1")); });
+    const int code = exitCodeAfter([&] { program.driver.perform(inMain::aboutCommand()); });
     QCOMPARE(code, kStillRunning);
     QVERIFY(!program.window().isVisible());
 }
@@ -439,7 +456,7 @@ void TestMainWindow::closeCompactsOnlyWhenTheFlagIsExactlyT()
     const QStringList filesBefore = program.dir.fileNames();
     program.window().setChangedFlag(flag);
 
-    QCOMPARE(exitCodeAfter([&] { program.driver.perform(QStringLiteral("FILE1>EXIT1")); }), 0);
+    QCOMPARE(exitCodeAfter([&] { program.driver.perform(inMain::exitCommand()); }), 0);
 
     QCOMPARE(namesOf(readDirectoryFile(QStringLiteral("FRIENDS.tkr"))), namesAfter);
     QCOMPARE(program.dir.fileNames(), filesBefore);
@@ -479,7 +496,7 @@ void TestMainWindow::failedCompactionAsksWhetherToCloseAnyway()
     // The next close tries again.
     program.boxes.clear();
     program.boxes.answer(true);
-    QCOMPARE(exitCodeAfter([&] { program.driver.perform(QStringLiteral("FILE1>EXIT1")); }), 0);
+    QCOMPARE(exitCodeAfter([&] { program.driver.perform(inMain::exitCommand()); }), 0);
     QCOMPARE(program.boxes.texts(), (QStringList{QStringLiteral("Read beyond end of file."), kCloseAnyway}));
 }
 
@@ -525,7 +542,7 @@ void TestMainWindow::failedTestedGroupAtCloseEndsTheProgramWithoutClosing()
     FaultScope faults;
     faults::inject(FileOp::Open, io::code::AccessDenied);
 
-    QCOMPARE(exitCodeAfter([&] { program.driver.perform(QStringLiteral("FILE1>EXIT1")); }), 1);
+    QCOMPARE(exitCodeAfter([&] { program.driver.perform(inMain::exitCommand()); }), 1);
     commands::resetEndRequest();
 
     QCOMPARE(program.boxes.texts(), QStringList{QStringLiteral("File access denied.")});

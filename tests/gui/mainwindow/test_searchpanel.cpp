@@ -28,10 +28,10 @@ struct SearchFixture
     bool open(const QList<EntryRecord> &records = {})
     {
         writeDirectoryFile(QStringLiteral("FRIENDS.tkr"), records);
-        if (!program.start({QStringLiteral("FRIENDS.tkr")}) || !program.driver.perform(QStringLiteral("SEARCH")))
+        if (!program.start({QStringLiteral("FRIENDS.tkr")}) || !program.driver.perform(inMain::searchEditItem()))
             return false;
-        grid = program.driver.control<QTableWidget>(QStringLiteral("StringGrid1"));
-        searchEdit = program.driver.control<QLineEdit>(QStringLiteral("Edit1"));
+        grid = program.driver.control<QTableWidget>(inMain::letterGrid());
+        searchEdit = program.driver.control<QLineEdit>(inMain::searchField());
         return grid && searchEdit;
     }
 
@@ -52,7 +52,7 @@ struct SearchFixture
     // The surnames in the result grid, the add row left out.
     QStringList foundSurnames(int &addRows)
     {
-        auto *results = program.app.resultsWindow().findChild<QTableView *>(QStringLiteral("StringGrid1"));
+        auto *results = program.app.resultsWindow().findChild<QTableView *>(inResults::grid());
         QStringList surnames;
         const QAbstractItemModel *model = results->model();
         addRows = 0;
@@ -198,7 +198,7 @@ void TestSearchPanel::searchStringHoldsAtMostSixteenCharacters()
     QCOMPARE(fixture.searchEdit->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));
     fixture.clickCell({1, 12});
     QCOMPARE(fixture.searchEdit->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button2")));
+    QVERIFY(fixture.program.driver.click(inMain::clearLastButton()));
     fixture.clickCell({1, 12});
     QCOMPARE(fixture.searchEdit->text(), QStringLiteral("ABCDEFGHIJKLMNOZ"));
     fixture.clickCell({1, 12});
@@ -231,7 +231,7 @@ void TestSearchPanel::clearLastCharacter()
     QVERIFY(fixture.open());
     fixture.type(typed);
     QCOMPARE(fixture.searchEdit->text(), typed);
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button2")));
+    QVERIFY(fixture.program.driver.click(inMain::clearLastButton()));
     QCOMPARE(fixture.searchEdit->text(), expected);
 }
 
@@ -240,26 +240,26 @@ void TestSearchPanel::clearAllEmptiesTheSearchString()
     SearchFixture fixture;
     QVERIFY(fixture.open());
     fixture.type(QStringLiteral("SMI"));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("RadioButton1")));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button8")));
+    QVERIFY(fixture.program.driver.click(inMain::byNameButton()));
+    QVERIFY(fixture.program.driver.click(inMain::clearAllButton()));
     QCOMPARE(fixture.searchEdit->text(), QString());
     QCOMPARE(fixture.program.driver.shownControls().size(), 11);
-    QVERIFY(fixture.program.driver.control<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
+    QVERIFY(fixture.program.driver.control<QRadioButton>(inMain::byNameButton())->isChecked());
 }
 
 void TestSearchPanel::bySurnameIsChosenAtStartAndTheChoiceExcludes()
 {
     SearchFixture fixture;
     QVERIFY(fixture.open());
-    auto *byName = fixture.program.driver.control<QRadioButton>(QStringLiteral("RadioButton1"));
-    auto *bySurname = fixture.program.driver.control<QRadioButton>(QStringLiteral("RadioButton2"));
+    auto *byName = fixture.program.driver.control<QRadioButton>(inMain::byNameButton());
+    auto *bySurname = fixture.program.driver.control<QRadioButton>(inMain::bySurnameButton());
     QVERIFY(bySurname->isChecked());
     QVERIFY(!byName->isChecked());
-    QVERIFY(fixture.program.driver.click(QStringLiteral("RadioButton1")));
+    QVERIFY(fixture.program.driver.click(inMain::byNameButton()));
     QVERIFY(byName->isChecked());
     QVERIFY(!bySurname->isChecked());
     // CANCEL and SEARCH/EDIT leave the choice as it is.
-    QVERIFY(fixture.program.driver.performAll({QStringLiteral("Button7"), QStringLiteral("SEARCH")}));
+    QVERIFY(fixture.program.driver.performAll({inMain::searchCancelButton(), inMain::searchEditItem()}));
     QVERIFY(byName->isChecked());
 }
 
@@ -284,9 +284,9 @@ void TestSearchPanel::startSearchListsTheMatches()
     SearchFixture fixture;
     QVERIFY(fixture.open(kFriends));
     if (byName)
-        QVERIFY(fixture.program.driver.click(QStringLiteral("RadioButton1")));
+        QVERIFY(fixture.program.driver.click(inMain::byNameButton()));
     fixture.type(typed);
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button6")));
+    QVERIFY(fixture.program.driver.click(inMain::searchButton()));
     int addRows = 0;
     QCOMPARE(fixture.foundSurnames(addRows), surnames);
     QCOMPARE(addRows, 1);
@@ -299,8 +299,8 @@ void TestSearchPanel::searchOnTheSampleFileFindsTheSampleEntry()
     StartedProgram program;
     QVERIFY(program.start());
     QCOMPARE(program.window().currentFile(), QStringLiteral("karvo.tkr"));
-    QVERIFY(program.driver.performAll({QStringLiteral("SEARCH"), QStringLiteral("Button6")}));
-    auto *results = program.results().findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    QVERIFY(program.driver.performAll({inMain::searchEditItem(), inMain::searchButton()}));
+    auto *results = program.results().findChild<QTableView *>(inResults::grid());
     QVERIFY(results && !results->isHidden());
     QCOMPARE(results->model()->rowCount(), 2);
     QCOMPARE(results->model()->index(0, 0).data().toString(), QStringLiteral("KARVO"));
@@ -311,12 +311,12 @@ void TestSearchPanel::searchThatRunsToItsEndEmptiesTheSearchStringOnly()
 {
     SearchFixture fixture;
     QVERIFY(fixture.open(kFriends));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("RadioButton1")));
+    QVERIFY(fixture.program.driver.click(inMain::byNameButton()));
     fixture.type(QStringLiteral("ANNA"));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button6")));
+    QVERIFY(fixture.program.driver.click(inMain::searchButton()));
     QCOMPARE(fixture.searchEdit->text(), QString());
-    QCOMPARE(fixture.program.driver.shownControls(), QStringList{QStringLiteral("RxClock1")});
-    QVERIFY(fixture.program.driver.control<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
+    QCOMPARE(fixture.program.driver.shownControls(), QStringList{inMain::clock()});
+    QVERIFY(fixture.program.driver.control<QRadioButton>(inMain::byNameButton())->isChecked());
 }
 
 void TestSearchPanel::searchOnAMissingFileStopsWithTheErrorBox()
@@ -325,12 +325,12 @@ void TestSearchPanel::searchOnAMissingFileStopsWithTheErrorBox()
     QVERIFY(fixture.open(kFriends));
     QVERIFY(QFile::remove(QStringLiteral("FRIENDS.tkr")));
     fixture.type(QStringLiteral("SM"));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button6")));
+    QVERIFY(fixture.program.driver.click(inMain::searchButton()));
     QCOMPARE(fixture.program.boxes.errors(), QStringList{QStringLiteral("I/O error 103.")});
     QCOMPARE(fixture.searchEdit->text(), QStringLiteral("SM"));
-    QCOMPARE(fixture.program.driver.shownControls(), QStringList{QStringLiteral("RxClock1")});
+    QCOMPARE(fixture.program.driver.shownControls(), QStringList{inMain::clock()});
     QVERIFY(fixture.program.results().isVisible());
-    auto *results = fixture.program.results().findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    auto *results = fixture.program.results().findChild<QTableView *>(inResults::grid());
     QVERIFY(results->isHidden());
 }
 
@@ -341,7 +341,7 @@ void TestSearchPanel::searchReadsTheCaptionAtThatMoment()
     writeDirectoryFile(QStringLiteral("OTHER.tkr"), {entry("ZED", "SMALL")});
     fixture.program.window().setCurrentFile(QStringLiteral("OTHER.tkr"));
     fixture.type(QStringLiteral("SM"));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button6")));
+    QVERIFY(fixture.program.driver.click(inMain::searchButton()));
     int addRows = 0;
     QCOMPARE(fixture.foundSurnames(addRows), QStringList{QStringLiteral("SMALL")});
 }
@@ -351,8 +351,8 @@ void TestSearchPanel::foundRowsStayAsFoundWhenTheFileIsRewritten()
     SearchFixture fixture;
     QVERIFY(fixture.open(kFriends));
     fixture.type(QStringLiteral("SM"));
-    QVERIFY(fixture.program.driver.click(QStringLiteral("Button6")));
-    auto *results = fixture.program.app.resultsWindow().findChild<QTableView *>(QStringLiteral("StringGrid1"));
+    QVERIFY(fixture.program.driver.click(inMain::searchButton()));
+    auto *results = fixture.program.app.resultsWindow().findChild<QTableView *>(inResults::grid());
     const QImage before = results->grab().toImage();
 
     // Another program writes other entries into the file, shorter than it was.

@@ -82,7 +82,7 @@ void TestCupsPrint::refusedJobIsShownAndNothingPrinted()
     ResultsSession session(kThree);
     session.searchAll();
     session.clickRow(2);
-    session.click("Button1");
+    session.click(inResults::printButton());
 
     QCOMPARE(session.boxes().errors(), QStringList{message});
     QCOMPARE(session.boxes().asked().first().caption, applicationTitle());
@@ -100,7 +100,7 @@ void TestCupsPrint::takenJobHoldsTheList()
     makeDefault(QStringLiteral("Holding"));
     ResultsSession session(kThree);
     session.searchAll();
-    session.click("Button1");
+    session.click(inResults::printButton());
 
     QVERIFY(session.boxes().asked().isEmpty());
     QCOMPARE(m_cups->jobCount(QStringLiteral("Holding")), 1);

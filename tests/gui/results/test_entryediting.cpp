@@ -1,6 +1,7 @@
 #include "support/ResultsSession.h"
 
 #include "core/Compaction.h"
+#include "core/DirectoryFile.h"
 #include "gui/Commands.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/results/ResultsWindow.h"
@@ -18,7 +19,6 @@ using namespace telkaro::testing;
 
 namespace {
 
-const char *const kEdits[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
 const QStringList kEmptyRow = {"", "", "", "", ""};
 
 QList<EntryRecord> threeEntries()
@@ -30,7 +30,7 @@ QList<EntryRecord> threeEntries()
 QStringList editorTexts(ResultsSession &session)
 {
     QStringList texts;
-    for (const char *name : kEdits)
+    for (const QString &name : inResults::entryFields())
         texts.append(session.edit(name)->text());
     return texts;
 }
@@ -39,17 +39,17 @@ QStringList editorTexts(ResultsSession &session)
 void editRow(ResultsSession &session, int gridRow, const QStringList &texts)
 {
     session.clickRow(gridRow);
-    session.click("Button3");
+    session.click(inResults::editButton());
     for (int i = 0; i < 5; ++i)
-        session.retype(kEdits[i], texts[i]);
-    session.click("Button4");
+        session.retype(inResults::entryFields()[i], texts[i]);
+    session.click(inResults::doneButton());
 }
 
 void verifyListView(ResultsSession &session)
 {
-    QVERIFY(!session.isShown("GroupBox1"));
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
-        QVERIFY2(session.isShown(name), name);
+    QVERIFY(!session.isShown(inResults::entryEditor()));
+    for (const QString &name : inResults::listView())
+        QVERIFY2(session.isShown(name), qPrintable(name));
 }
 
 // The record DONE writes: the row's record with the new texts, each cut to its field.
@@ -83,6 +83,8 @@ private slots:
     void failedWriteOrCloseIsReportedAndTheRowKeepsItsTexts();
     void doneAfterAnotherProgramRenumberedWritesNothing_data();
     void doneAfterAnotherProgramRenumberedWritesNothing();
+    void doneWaitsForAnotherProgramHoldingTheFile_data();
+    void doneWaitsForAnotherProgramHoldingTheFile();
     void doneOnAFullDiskLeavesNoPartialRecord();
 };
 
@@ -92,7 +94,7 @@ void TestEntryEditing::editRefusesTheSampleFile()
     writeDirectoryFile(QStringLiteral("karvo.tkr"), {entry("KARVO", "ZIDUZOD")});
     session.main().setCurrentFile(QStringLiteral("karvo.tkr"));
     session.searchAll();
-    session.click("Button3");
+    session.click(inResults::editButton());
 
     QCOMPARE(session.boxes().asked().size(), 1);
     const boxes::Request &box = session.boxes().asked().first();
@@ -121,13 +123,13 @@ void TestEntryEditing::editOpensTheEditorOnTheCurrentRow()
     session.searchAll();
     QVERIFY(QTest::qWaitForWindowActive(&session.results()));
     session.clickRow(gridRow);
-    session.click("Button3");
+    session.click(inResults::editButton());
 
-    QVERIFY(session.isShown("GroupBox1"));
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
-        QVERIFY2(!session.isShown(name), name);
+    QVERIFY(session.isShown(inResults::entryEditor()));
+    for (const QString &name : inResults::listView())
+        QVERIFY2(!session.isShown(name), qPrintable(name));
     QCOMPARE(editorTexts(session), texts);
-    QCOMPARE(QApplication::focusWidget(), session.edit("Edit1"));
+    QCOMPARE(QApplication::focusWidget(), session.edit(inResults::nameField()));
     QVERIFY(session.boxes().asked().isEmpty());
 }
 
@@ -188,8 +190,8 @@ void TestEntryEditing::emptyDoneAppendsANamelessRecord()
     ResultsSession session(threeEntries());
     session.searchAll();
     session.clickRow(4);
-    session.click("Button3");
-    session.click("Button4");
+    session.click(inResults::editButton());
+    session.click(inResults::doneButton());
 
     const QList<EntryRecord> onDisk = readDirectoryFile(ResultsSession::kFile);
     QCOMPARE(onDisk.size(), 4);
@@ -219,16 +221,16 @@ void TestEntryEditing::doneWithoutChangesRewritesAndRaisesTheFlag()
     session.searchAll();
     QCOMPARE(session.main().changedFlag(), QStringLiteral("Edit2"));
     session.clickRow(3);
-    session.click("Button3");
+    session.click(inResults::editButton());
     // The unchanged entry is still written: a failing write shows it.
     faults::inject(FileOp::Write, io::code::DiskFull);
-    session.click("Button4");
+    session.click(inResults::doneButton());
     QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("Disk full.")});
     QCOMPARE(session.main().changedFlag(), QStringLiteral("T"));
 
     session.boxes().clear();
-    session.click("Button3");
-    session.click("Button4");
+    session.click(inResults::editButton());
+    session.click(inResults::doneButton());
     QVERIFY(session.boxes().asked().isEmpty());
     QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
 }
@@ -268,7 +270,7 @@ void TestEntryEditing::failedOpeningShowsTheErrorAndEndsTheProgram_data()
     QTest::addColumn<int>("failingOp"); // -1: the file is gone
     QTest::addColumn<QString>("message");
     QTest::newRow("file missing") << -1 << QStringLiteral("File not found.");
-    QTest::newRow("file locked") << int(FileOp::Open) << QStringLiteral("File access denied.");
+    QTest::newRow("file refused") << int(FileOp::Open) << QStringLiteral("File access denied.");
     QTest::newRow("seek fails") << int(FileOp::Seek) << QStringLiteral("I/O error 103.");
 }
 
@@ -279,13 +281,13 @@ void TestEntryEditing::failedOpeningShowsTheErrorAndEndsTheProgram()
     ResultsSession session(threeEntries());
     session.searchAll();
     session.clickRow(2);
-    session.click("Button3");
-    session.retype("Edit1", QStringLiteral("CHANGED"));
+    session.click(inResults::editButton());
+    session.retype(inResults::nameField(), QStringLiteral("CHANGED"));
     if (failingOp < 0)
         QVERIFY(QFile::remove(ResultsSession::kFile));
     else
         faults::inject(FileOp(failingOp), failingOp == int(FileOp::Open) ? io::code::AccessDenied : io::code::NotOpen);
-    session.click("Button4");
+    session.click(inResults::doneButton());
 
     QCOMPARE(session.boxes().errors(), QStringList{message});
     QVERIFY(commands::endRequested());
@@ -353,12 +355,66 @@ void TestEntryEditing::doneAfterAnotherProgramRenumberedWritesNothing()
     QVERIFY(!commands::endRequested());
     QCOMPARE(session.dir().readFile(ResultsSession::kFile), compacted);
     QCOMPARE(session.gridRow(gridRow), rowBefore);
+    // What the user typed stays in the editor, to be copied before the new search.
+    QVERIFY(session.isShown(inResults::entryEditor()));
+    QCOMPARE(editorTexts(session), QStringList({"EVA", "EK", "", "", ""}));
 
-    // The add row appends as before.
+    // The add row of the new search appends as before.
     session.boxes().clear();
-    editRow(session, 5, {"FIA", "FORS", "", "", ""});
+    session.searchAll();
+    editRow(session, 4, {"FIA", "FORS", "", "", ""});
     QVERIFY(session.boxes().asked().isEmpty());
     QCOMPARE(readDirectoryFile(ResultsSession::kFile).size(), 4);
+}
+
+void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile_data()
+{
+    QTest::addColumn<int>("heldForTries"); // -1: past the wait
+    QTest::newRow("briefly") << 3;
+    QTest::newRow("for long") << -1;
+}
+
+// Another program (a sync on its timer, an import) holds the file while DONE
+// is pressed: DONE waits for it; when it holds on past the wait, the box says
+// so and the edit stays, to be written by another DONE.
+void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
+{
+    QFETCH(int, heldForTries);
+    ResultsSession session(threeEntries());
+    session.searchAll();
+    auto otherProgram = std::make_unique<DirectoryFile>(ResultsSession::kFile);
+    otherProgram->openExisting();
+    QVERIFY(otherProgram->isOpen());
+    int waitedMs = 0;
+    faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
+    if (heldForTries >= 0)
+        faults::runBefore(
+            HostCall::Lock, [&otherProgram] { otherProgram.reset(); }, heldForTries);
+    const QStringList typed = {"ANNA", "BERG", "555-9", "555-2", "new number"};
+    editRow(session, 1, typed);
+
+    QVERIFY(!commands::endRequested());
+    if (heldForTries >= 0) {
+        QVERIFY(session.boxes().asked().isEmpty());
+        verifyListView(session);
+        QCOMPARE(readDirectoryFile(ResultsSession::kFile).first(), edited(threeEntries().first(), typed));
+        return;
+    }
+    QCOMPARE(waitedMs, DirectoryFile::kLockPatienceMs);
+    QCOMPARE(session.boxes().errors(), QStringList{QStringLiteral("File access denied.")});
+    QVERIFY(session.isShown(inResults::entryEditor()));
+    QCOMPARE(editorTexts(session), typed);
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries());
+    QCOMPARE(session.gridRow(1), QStringList({"ANNA", "BERG", "555-1", "555-2", "friend"}));
+
+    // Once the other program is done, DONE again writes the edit.
+    otherProgram.reset();
+    session.boxes().clear();
+    session.click(inResults::doneButton());
+    QVERIFY(session.boxes().asked().isEmpty());
+    verifyListView(session);
+    QCOMPARE(readDirectoryFile(ResultsSession::kFile).first(), edited(threeEntries().first(), typed));
+    QCOMPARE(session.gridRow(1), typed);
 }
 
 void TestEntryEditing::doneOnAFullDiskLeavesNoPartialRecord()

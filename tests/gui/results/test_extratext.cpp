@@ -46,16 +46,16 @@ constexpr int kBlankNameRow = 3;
 constexpr int kAnnaWithBlankRow = 4;
 constexpr int kAddRow = 5;
 
-QTextEdit *textBox(ResultsSession &session, const char *name)
+QTextEdit *textBox(ResultsSession &session, const QString &name)
 {
-    auto *box = session.results().findChild<QTextEdit *>(QString::fromLatin1(name));
+    auto *box = session.results().findChild<QTextEdit *>(name);
     if (!box)
-        qFatal("no text box %s", name);
+        qFatal("no text box %s", qPrintable(name));
     return box;
 }
 
-QTextEdit *viewer(ResultsSession &session) { return textBox(session, "RichEdit1"); }
-QTextEdit *editor(ResultsSession &session) { return textBox(session, "RichEdit2"); }
+QTextEdit *viewer(ResultsSession &session) { return textBox(session, inResults::viewer()); }
+QTextEdit *editor(ResultsSession &session) { return textBox(session, inResults::textField()); }
 
 // What a mouse sends for a double-click: the first click, then the double-click.
 void doubleClick(QWidget *target, QPoint at)
@@ -90,8 +90,8 @@ struct Started
 void openTextEditor(ResultsSession &session, int gridRow)
 {
     session.clickRow(gridRow);
-    session.click("Button3");
-    session.click("Button5");
+    session.click(inResults::editButton());
+    session.click(inResults::extraTextButton());
 }
 
 // Typed as a keyboard would, accented letters and the euro sign included.
@@ -115,7 +115,7 @@ void retypeText(ResultsSession &session, const QString &text)
 void saveAnswering(ResultsSession &session, bool yes)
 {
     session.boxes().answer(yes);
-    session.click("Button6");
+    session.click(inResults::saveAndExitButton());
 }
 
 QString textOfFile(ResultsSession &session, const QString &name)
@@ -136,20 +136,21 @@ QTextCharFormat formatOf(QTextDocument *document, const QString &word)
 
 bool isViewerOpen(ResultsSession &session)
 {
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"}) {
+    for (const QString &name : inResults::listView()) {
         if (session.isShown(name))
             return false;
     }
-    return session.isShown("RichEdit1") && session.isShown("Button2");
+    return session.isShown(inResults::viewer()) && session.isShown(inResults::closeTextButton());
 }
 
 bool isListViewOpen(ResultsSession &session)
 {
-    for (const char *name : {"RichEdit1", "Button2", "GroupBox1", "GroupBox2"}) {
+    for (const QString &name :
+        {inResults::viewer(), inResults::closeTextButton(), inResults::entryEditor(), inResults::textEditor()}) {
         if (session.isShown(name))
             return false;
     }
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"}) {
+    for (const QString &name : inResults::listView()) {
         if (!session.isShown(name))
             return false;
     }
@@ -158,12 +159,14 @@ bool isListViewOpen(ResultsSession &session)
 
 bool isTextEditorOpen(ResultsSession &session)
 {
-    return session.isShown("GroupBox2") && !session.isShown("GroupBox1") && !session.isShown("StringGrid1");
+    return session.isShown(inResults::textEditor()) && !session.isShown(inResults::entryEditor())
+        && !session.isShown(inResults::grid());
 }
 
 bool isEntryEditorOpen(ResultsSession &session)
 {
-    return session.isShown("GroupBox1") && !session.isShown("GroupBox2") && !session.isShown("StringGrid1");
+    return session.isShown(inResults::entryEditor()) && !session.isShown(inResults::textEditor())
+        && !session.isShown(inResults::grid());
 }
 
 void verifyQuestion(const boxes::Request &box, const QString &text)
@@ -329,7 +332,7 @@ void TestExtraText::viewerIsEmptiedEachTimeItOpens()
     session.dir().writeFile(QStringLiteral("ANNABERG"), kAnnasRtf);
     doubleClickRow(session, kAnnaRow);
     QCOMPARE(viewer(session)->toPlainText(), kAnnasText);
-    session.click("Button2");
+    session.click(inResults::closeTextButton());
     doubleClickRow(session, kBoRow);
 
     QCOMPARE(viewer(session)->toPlainText(), kNoText);
@@ -342,7 +345,7 @@ void TestExtraText::closeTextReturnsToTheList()
     ResultsSession &session = started.session;
     doubleClickRow(session, kBoRow);
     QVERIFY(isViewerOpen(session));
-    session.click("Button2");
+    session.click(inResults::closeTextButton());
 
     QVERIFY(isListViewOpen(session));
     QCOMPARE(session.currentGridRow(), kBoRow);
@@ -387,10 +390,10 @@ void TestExtraText::textEditorLoadsTheFileOfTheEditedNames()
     session.dir().writeFile(QStringLiteral("ANNABERG"), kAnnasRtf);
     session.dir().writeFile(QStringLiteral("BOBERG"), "Bo Berg's text");
     session.clickRow(kAnnaRow);
-    session.click("Button3");
-    session.retype("Edit1", name);
-    session.retype("Edit2", surname);
-    session.click("Button5");
+    session.click(inResults::editButton());
+    session.retype(inResults::nameField(), name);
+    session.retype(inResults::surnameField(), surname);
+    session.click(inResults::extraTextButton());
 
     QVERIFY(isTextEditorOpen(session));
     QCOMPARE(editor(session)->toPlainText(), shown);
@@ -405,8 +408,8 @@ void TestExtraText::textEditorKeepsNoTextOfTheEntryBefore()
     QCOMPARE(editor(session)->toPlainText(), kAnnasText);
     type(editor(session), QStringLiteral("private, unsaved "));
     session.boxes().answer(true);
-    session.click("Button7");
-    session.click("Button4");
+    session.click(inResults::cancelAndExitButton());
+    session.click(inResults::doneButton());
     openTextEditor(session, kBoRow);
 
     QCOMPARE(editor(session)->toPlainText(), kPutText);
@@ -451,7 +454,7 @@ void TestExtraText::saveAnsweredYesWritesRtf()
     QCOMPARE(session.dir().readFile(ResultsSession::kFile), directoryBefore);
     QCOMPARE(session.main().changedFlag(), flagBefore);
 
-    session.click("Button4");
+    session.click(inResults::doneButton());
     doubleClickRow(session, kBoRow);
     QCOMPARE(viewer(session)->toPlainText(), QString::fromUtf16(u"Bo likes cr\u00e8me br\u00fbl\u00e9e \u20ac"));
 }
@@ -462,17 +465,17 @@ void TestExtraText::newEntrysTextIsSavedBeforeDone()
     ResultsSession &session = started.session;
     const QByteArray directoryBefore = session.dir().readFile(ResultsSession::kFile);
     session.clickRow(kAddRow);
-    session.click("Button3");
-    session.retype("Edit1", QStringLiteral("DORA"));
-    session.retype("Edit2", QStringLiteral("EK"));
-    session.click("Button5");
+    session.click(inResults::editButton());
+    session.retype(inResults::nameField(), QStringLiteral("DORA"));
+    session.retype(inResults::surnameField(), QStringLiteral("EK"));
+    session.click(inResults::extraTextButton());
     QCOMPARE(editor(session)->toPlainText(), kPutText);
     retypeText(session, QStringLiteral("Dora's text"));
     saveAnswering(session, true);
 
     QCOMPARE(textOfFile(session, QStringLiteral("DORAEK")), QStringLiteral("Dora's text"));
     QCOMPARE(session.dir().readFile(ResultsSession::kFile), directoryBefore);
-    QCOMPARE(session.edit("Edit1")->text(), QStringLiteral("DORA"));
+    QCOMPARE(session.edit(inResults::nameField())->text(), QStringLiteral("DORA"));
 }
 
 void TestExtraText::cancelAnsweredYesKeepsTheFile()
@@ -483,7 +486,7 @@ void TestExtraText::cancelAnsweredYesKeepsTheFile()
     openTextEditor(session, kAnnaRow);
     retypeText(session, QStringLiteral("not to be kept"));
     session.boxes().answer(true);
-    session.click("Button7");
+    session.click(inResults::cancelAndExitButton());
 
     QCOMPARE(session.boxes().asked().size(), 1);
     verifyQuestion(session.boxes().asked().first(), kCancelQuestion);
@@ -491,7 +494,7 @@ void TestExtraText::cancelAnsweredYesKeepsTheFile()
     QCOMPARE(session.dir().readFile(QStringLiteral("ANNABERG")), kAnnasRtf);
     QCOMPARE(editor(session)->toPlainText(), QStringLiteral("not to be kept"));
 
-    session.click("Button5");
+    session.click(inResults::extraTextButton());
     QCOMPARE(editor(session)->toPlainText(), kAnnasText);
 }
 
@@ -501,7 +504,7 @@ void TestExtraText::cancelAnsweredNoStaysInTheEditor()
     ResultsSession &session = started.session;
     openTextEditor(session, kBoRow);
     retypeText(session, QStringLiteral("still here"));
-    session.click("Button7"); // the recorder answers No
+    session.click(inResults::cancelAndExitButton()); // the recorder answers No
 
     verifyQuestion(session.boxes().asked().first(), kCancelQuestion);
     QVERIFY(isTextEditorOpen(session));
@@ -536,7 +539,7 @@ void TestExtraText::namesThatWouldLeaveTheDirectoryStayInIt()
     ResultsSession &session = started.session;
     doubleClickRow(session, 1);
     QCOMPARE(viewer(session)->toPlainText(), kNoText);
-    session.click("Button2");
+    session.click(inResults::closeTextButton());
 
     openTextEditor(session, 1);
     retypeText(session, QStringLiteral("kept in the working directory"));
@@ -547,7 +550,7 @@ void TestExtraText::namesThatWouldLeaveTheDirectoryStayInIt()
     QCOMPARE(session.dir().fileNames(), expected);
     QVERIFY(session.dir().hasFile(fileName));
 
-    session.click("Button4");
+    session.click(inResults::doneButton());
     doubleClickRow(session, 1);
     QCOMPARE(viewer(session)->toPlainText(), QStringLiteral("kept in the working directory"));
 }
@@ -564,7 +567,7 @@ void TestExtraText::emptyNameIsRefused()
         if (box.kind == boxes::Kind::Error)
             QVERIFY(isEntryEditorOpen(session)); // the entry editor is already back
     });
-    session.click("Button6");
+    session.click(inResults::saveAndExitButton());
 
     QCOMPARE(session.boxes().asked().size(), 2);
     QCOMPARE(session.boxes().errors(), QStringList{"Invalid filename."});
@@ -631,7 +634,7 @@ void TestExtraText::lossySaveAsksFirst()
     openTextEditor(session, kAnnaRow);
     session.boxes().answer(true);
     session.boxes().answer(true);
-    session.click("Button6");
+    session.click(inResults::saveAndExitButton());
 
     QCOMPARE(session.boxes().asked().size(), 2);
     verifyQuestion(session.boxes().asked().first(), kSaveQuestion);
@@ -645,7 +648,7 @@ void TestExtraText::lossySaveAsksFirst()
     QCOMPARE(session.dir().readFile(QStringLiteral("ANNABERG")), rtf::save(*editor(session)->document()));
 
     session.boxes().clear();
-    session.click("Button5");
+    session.click(inResults::extraTextButton());
     saveAnswering(session, true);
     QCOMPARE(session.boxes().texts(), QStringList{kSaveQuestion});
 }
@@ -660,7 +663,7 @@ void TestExtraText::lossySaveAnsweredNoKeepsTheFile()
     type(editor(session), QStringLiteral("new "));
     session.boxes().answer(true);
     session.boxes().answer(false);
-    session.click("Button6");
+    session.click(inResults::saveAndExitButton());
 
     QCOMPARE(session.boxes().asked().size(), 2);
     QCOMPARE(session.boxes().asked().last().kind, boxes::Kind::Warning);
@@ -671,7 +674,7 @@ void TestExtraText::lossySaveAnsweredNoKeepsTheFile()
     // Asked again at the next save, as the file still holds the picture.
     session.boxes().clear();
     session.boxes().answer(true);
-    session.click("Button6");
+    session.click(inResults::saveAndExitButton());
     QCOMPARE(session.boxes().asked().size(), 2);
     QCOMPARE(session.dir().readFile(QStringLiteral("ANNABERG")), rtf);
 }
@@ -749,7 +752,7 @@ void TestExtraText::formatKeysToggleTheSelection()
     QVERIFY(isOn(formatOf(&saved, QStringLiteral("marked"))));
     QVERIFY(!isOn(formatOf(&saved, QStringLiteral("plain"))));
 
-    session.click("Button5");
+    session.click(inResults::extraTextButton());
     document = box->document(); // the text loaded from the file
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key(key), Qt::ControlModifier); // the whole text: on

@@ -221,7 +221,7 @@ void TestResultPrint::printDrawsEveryGridRow()
     ResultsSession session(kThree.mid(0, matches));
     session.results().setPrinter(std::make_unique<RecordingPrinter>(printed, lastLineTop));
     session.searchAll();
-    session.click("Button1");
+    session.click(inResults::printButton());
     QVERIFY2(printed == expected, qPrintable(describe(printed)));
     QVERIFY(session.boxes().asked().isEmpty());
 }
@@ -241,7 +241,7 @@ void TestResultPrint::printFailureIsShownAndChangesNothing()
     session.results().setPrinter(std::make_unique<FailingPrinter>(message));
     session.searchAll();
     session.clickRow(2);
-    session.click("Button1");
+    session.click(inResults::printButton());
 
     QCOMPARE(session.boxes().errors(), QStringList{message});
     QCOMPARE(session.boxes().asked().first().caption, applicationTitle());
@@ -249,8 +249,8 @@ void TestResultPrint::printFailureIsShownAndChangesNothing()
     QCOMPARE(session.gridRowCount(), 5);
     QCOMPARE(session.gridRow(2), QStringList({"BO", "CARLSSON", "", "7", ""}));
     QCOMPARE(session.currentGridRow(), 2);
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
-        QVERIFY2(session.isShown(name), name);
+    for (const QString &name : inResults::listView())
+        QVERIFY2(session.isShown(name), qPrintable(name));
 }
 
 void TestResultPrint::defaultPrinterRefusesWhenNoneIsInstalled()
@@ -276,7 +276,7 @@ void TestResultPrint::pdfPagePlacesEachTextAtItsPoint()
     const QString pdf = session.dir().filePath(QStringLiteral("list.pdf"));
     session.results().setPrinter(std::make_unique<PdfPrinter>(pdf));
     session.searchAll();
-    session.click("Button1");
+    session.click(inResults::printButton());
     QVERIFY(session.boxes().asked().isEmpty());
 
     PdfText text = readPdf(pdf);
@@ -314,7 +314,7 @@ void TestResultPrint::longListGoesOnToASecondPage()
     const QString pdf = session.dir().filePath(QStringLiteral("long.pdf"));
     session.results().setPrinter(std::make_unique<PdfPrinter>(pdf));
     session.show(std::move(found));
-    session.click("Button1");
+    session.click(inResults::printButton());
     QVERIFY(session.boxes().asked().isEmpty());
 
     const PdfText text = readPdf(pdf);

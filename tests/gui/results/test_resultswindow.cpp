@@ -87,7 +87,7 @@ void TestResultsWindow::windowPlacement()
 {
     ResultsSession session;
     ResultsWindow &window = session.results();
-    QCOMPARE(window.objectName(), QStringLiteral("Form2"));
+    QCOMPARE(window.objectName(), inResults::window());
     QCOMPARE(window.pos(), QPoint(34, 118));
     QCOMPARE(window.size(), QSize(578, 265));
     QVERIFY(window.isWindow());
@@ -106,36 +106,40 @@ void TestResultsWindow::controls_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("shown");
 
-    const auto row
-        = [](const char *name, const char *kind, const char *parent, const QString &text, QRect geometry, bool shown) {
-              QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
-                                  << QString::fromLatin1(parent) << text << geometry << shown;
-          };
-    row("StringGrid1", "QTableView", "Form2", "", {24, 16, 537, 169}, true);
-    row("Label1", "QLabel", "Form2", "For extra info, double_click on selection", {368, 192, 187, 13}, true);
-    row("Button3", "QPushButton", "Form2", "EDIT", {128, 192, 49, 25}, true);
-    row("Button1", "QPushButton", "Form2", "PRINT", {216, 192, 57, 25}, false);
-    row("Button8", "QPushButton", "Form2", "BACK", {304, 192, 49, 25}, true);
-    row("Button2", "QPushButton", "Form2", "CLOSE TEXT", {176, 160, 75, 25}, false);
-    row("RichEdit1", "QTextEdit", "Form2", "", {80, 24, 329, 129}, false);
-    row("GroupBox1", "QGroupBox", "Form2", "EDIT RECORD", {88, 8, 321, 217}, false);
-    row("GroupBox2", "QGroupBox", "Form2", "GroupBox2", {72, 0, 353, 153}, false);
-    row("Label2", "QLabel", "GroupBox1", "NAME", {40, 24, 31, 17}, true);
-    row("SURNAME", "QLabel", "GroupBox1", "SURNAME", {40, 48, 54, 13}, true);
-    row("PHONE1", "QLabel", "GroupBox1", "PHONE1", {40, 80, 44, 13}, true);
-    row("PHONE2", "QLabel", "GroupBox1", "PHONE2", {40, 112, 44, 13}, true);
-    row("COMMENTS", "QLabel", "GroupBox1", "COMMENTS", {40, 144, 62, 13}, true);
-    row("Edit1", "QLineEdit", "GroupBox1", "Edit1", {104, 16, 137, 21}, true);
-    row("Edit2", "QLineEdit", "GroupBox1", "Edit2", {104, 48, 137, 21}, true);
-    row("Edit3", "QLineEdit", "GroupBox1", "Edit3", {104, 80, 137, 21}, true);
-    row("Edit4", "QLineEdit", "GroupBox1", "Edit4", {104, 112, 137, 21}, true);
-    row("Edit5", "QLineEdit", "GroupBox1", "Edit5", {104, 144, 193, 21}, true);
-    row("Button4", "QPushButton", "GroupBox1", "DONE", {200, 184, 89, 25}, true);
-    row("Button5", "QPushButton", "GroupBox1", "ADD/EDIT EXTRA TEXT", {40, 184, 137, 25}, true);
-    row("RichEdit2", "QTextEdit", "GroupBox2", "RichEdit2", {8, 24, 337, 89}, true);
+    const auto row = [](const QString &name, const char *kind, const QString &parent, const QString &text,
+                         QRect geometry, bool shown) {
+        QTest::addRow("%s", qPrintable(name))
+            << name << QString::fromLatin1(kind) << parent << text << geometry << shown;
+    };
+    row(inResults::grid(), "QTableView", inResults::window(), "", {24, 16, 537, 169}, true);
+    row(inResults::hintLabel(), "QLabel", inResults::window(), "For extra info, double_click on selection",
+        {368, 192, 187, 13}, true);
+    row(inResults::editButton(), "QPushButton", inResults::window(), "EDIT", {128, 192, 49, 25}, true);
+    row(inResults::printButton(), "QPushButton", inResults::window(), "PRINT", {216, 192, 57, 25}, false);
+    row(inResults::backButton(), "QPushButton", inResults::window(), "BACK", {304, 192, 49, 25}, true);
+    row(inResults::closeTextButton(), "QPushButton", inResults::window(), "CLOSE TEXT", {176, 160, 75, 25}, false);
+    row(inResults::viewer(), "QTextEdit", inResults::window(), "", {80, 24, 329, 129}, false);
+    row(inResults::entryEditor(), "QGroupBox", inResults::window(), "EDIT RECORD", {88, 8, 321, 217}, false);
+    row(inResults::textEditor(), "QGroupBox", inResults::window(), "GroupBox2", {72, 0, 353, 153}, false);
+    row(inResults::nameLabel(), "QLabel", inResults::entryEditor(), "NAME", {40, 24, 31, 17}, true);
+    row(inResults::surnameLabel(), "QLabel", inResults::entryEditor(), "SURNAME", {40, 48, 54, 13}, true);
+    row(inResults::phone1Label(), "QLabel", inResults::entryEditor(), "PHONE1", {40, 80, 44, 13}, true);
+    row(inResults::phone2Label(), "QLabel", inResults::entryEditor(), "PHONE2", {40, 112, 44, 13}, true);
+    row(inResults::commentsLabel(), "QLabel", inResults::entryEditor(), "COMMENTS", {40, 144, 62, 13}, true);
+    row(inResults::nameField(), "QLineEdit", inResults::entryEditor(), "Edit1", {104, 16, 137, 21}, true);
+    row(inResults::surnameField(), "QLineEdit", inResults::entryEditor(), "Edit2", {104, 48, 137, 21}, true);
+    row(inResults::phone1Field(), "QLineEdit", inResults::entryEditor(), "Edit3", {104, 80, 137, 21}, true);
+    row(inResults::phone2Field(), "QLineEdit", inResults::entryEditor(), "Edit4", {104, 112, 137, 21}, true);
+    row(inResults::commentsField(), "QLineEdit", inResults::entryEditor(), "Edit5", {104, 144, 193, 21}, true);
+    row(inResults::doneButton(), "QPushButton", inResults::entryEditor(), "DONE", {200, 184, 89, 25}, true);
+    row(inResults::extraTextButton(), "QPushButton", inResults::entryEditor(), "ADD/EDIT EXTRA TEXT",
+        {40, 184, 137, 25}, true);
+    row(inResults::textField(), "QTextEdit", inResults::textEditor(), "RichEdit2", {8, 24, 337, 89}, true);
     // "&&" is how a button shows one ampersand: the caption reads SAVE & EXIT.
-    row("Button6", "QPushButton", "GroupBox2", "SAVE && EXIT", {56, 128, 65, 25}, true);
-    row("Button7", "QPushButton", "GroupBox2", "CANCEL && EXIT", {184, 128, 81, 25}, true);
+    row(inResults::saveAndExitButton(), "QPushButton", inResults::textEditor(), "SAVE && EXIT", {56, 128, 65, 25},
+        true);
+    row(inResults::cancelAndExitButton(), "QPushButton", inResults::textEditor(), "CANCEL && EXIT", {184, 128, 81, 25},
+        true);
 }
 
 void TestResultsWindow::controls()
@@ -178,8 +182,11 @@ void TestResultsWindow::tabOrder()
             order.append(widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != start);
-    const QStringList expected = {"StringGrid1", "Button2", "Button1", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
-        "Edit5", "Button4", "Button5", "RichEdit2", "Button6", "Button7", "RichEdit1", "Button8"};
+    const QStringList expected = {inResults::grid(), inResults::closeTextButton(), inResults::printButton(),
+        inResults::editButton(), inResults::nameField(), inResults::surnameField(), inResults::phone1Field(),
+        inResults::phone2Field(), inResults::commentsField(), inResults::doneButton(), inResults::extraTextButton(),
+        inResults::textField(), inResults::saveAndExitButton(), inResults::cancelAndExitButton(), inResults::viewer(),
+        inResults::backButton()};
     QCOMPARE(order, expected);
 }
 
@@ -187,8 +194,10 @@ void TestResultsWindow::tabLeavesTheGridInTheWindowsOrder_data()
 {
     QTest::addColumn<bool>("viewer"); // the extra-text viewer up instead of the list
     QTest::addColumn<QStringList>("forward");
-    QTest::newRow("list view") << false << QStringList{"Button1", "Button3", "Button8", "StringGrid1"};
-    QTest::newRow("viewer") << true << QStringList{"RichEdit1", "Button2"};
+    QTest::newRow("list view") << false
+                               << QStringList{inResults::printButton(), inResults::editButton(),
+                                      inResults::backButton(), inResults::grid()};
+    QTest::newRow("viewer") << true << QStringList{inResults::viewer(), inResults::closeTextButton()};
 }
 
 void TestResultsWindow::tabLeavesTheGridInTheWindowsOrder()
@@ -202,11 +211,11 @@ void TestResultsWindow::tabLeavesTheGridInTheWindowsOrder()
     if (viewer) {
         QTest::mouseDClick(session.grid()->viewport(), Qt::LeftButton, {},
             session.grid()->visualRect(session.grid()->model()->index(0, 0)).center());
-        QVERIFY(session.isShown("RichEdit1"));
+        QVERIFY(session.isShown(inResults::viewer()));
         session.press(Qt::Key_Tab);
     }
     const QString start = session.focusedControl();
-    QCOMPARE(start, viewer ? QStringLiteral("Button2") : QStringLiteral("StringGrid1"));
+    QCOMPARE(start, viewer ? inResults::closeTextButton() : inResults::grid());
     for (const QString &next : forward) {
         session.press(Qt::Key_Tab);
         QCOMPARE(session.focusedControl(), next);
@@ -235,7 +244,7 @@ void TestResultsWindow::arrowKeysMoveBetweenRows()
     QCOMPARE(session.currentGridRow(), 2);
     session.press(Qt::Key_Right); // whole rows: sideways stays on the row
     QCOMPARE(session.currentGridRow(), 2);
-    QCOMPARE(session.focusedControl(), QStringLiteral("StringGrid1"));
+    QCOMPARE(session.focusedControl(), inResults::grid());
 }
 
 void TestResultsWindow::gridShape()
@@ -280,8 +289,8 @@ void TestResultsWindow::gridLayoutAfterSearch()
     }
     QCOMPARE(session.gridRow(entries + 1), kEmptyRow);
     QCOMPARE(session.recordNumber(entries + 1), std::nullopt);
-    QVERIFY(session.isShown("StringGrid1"));
-    QVERIFY(session.isShown("Button1"));
+    QVERIFY(session.isShown(inResults::grid()));
+    QVERIFY(session.isShown(inResults::printButton()));
     QVERIFY(session.results().isVisible());
 }
 
@@ -340,11 +349,11 @@ void TestResultsWindow::printStaysHiddenUntilAFinishedSearch()
     ResultsSession session;
     session.results().beginSearch();
     QVERIFY(session.results().isVisible());
-    QVERIFY(!session.isShown("StringGrid1"));
-    QVERIFY(!session.isShown("Button1"));
+    QVERIFY(!session.isShown(inResults::grid()));
+    QVERIFY(!session.isShown(inResults::printButton()));
     session.results().showMatches({});
-    QVERIFY(session.isShown("StringGrid1"));
-    QVERIFY(session.isShown("Button1"));
+    QVERIFY(session.isShown(inResults::grid()));
+    QVERIFY(session.isShown(inResults::printButton()));
 }
 
 void TestResultsWindow::activationHidesTheMainWindow()
@@ -395,7 +404,7 @@ void TestResultsWindow::closingShowsTheMainWindowAndKeepsTheRows()
     session.searchAll();
     QTRY_VERIFY(!session.main().isVisible());
     if (byBack)
-        session.click("Button8");
+        session.click(inResults::backButton());
     else
         session.results().close();
     QVERIFY(!session.results().isVisible());
@@ -408,12 +417,12 @@ void TestResultsWindow::closingFromTheEntryEditorReturnsToTheList()
 {
     ResultsSession session(threeEntries());
     session.searchAll();
-    session.click("Button3");
-    QVERIFY(session.isShown("GroupBox1"));
+    session.click(inResults::editButton());
+    QVERIFY(session.isShown(inResults::entryEditor()));
     session.results().close();
-    QVERIFY(!session.isShown("GroupBox1"));
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
-        QVERIFY2(session.isShown(name), name);
+    QVERIFY(!session.isShown(inResults::entryEditor()));
+    for (const QString &name : inResults::listView())
+        QVERIFY2(session.isShown(name), qPrintable(name));
     QCOMPARE(readDirectoryFile(ResultsSession::kFile), threeEntries()); // closing writes nothing
 }
 
@@ -422,12 +431,12 @@ void TestResultsWindow::searchReturnsAnOpenEditorToTheList()
     ResultsSession session(threeEntries());
     session.searchAll();
     session.clickRow(2);
-    session.click("Button3");
-    QVERIFY(session.isShown("GroupBox1"));
+    session.click(inResults::editButton());
+    QVERIFY(session.isShown(inResults::entryEditor()));
     session.searchAll();
-    QVERIFY(!session.isShown("GroupBox1"));
-    for (const char *name : {"StringGrid1", "Label1", "Button1", "Button3", "Button8"})
-        QVERIFY2(session.isShown(name), name);
+    QVERIFY(!session.isShown(inResults::entryEditor()));
+    for (const QString &name : inResults::listView())
+        QVERIFY2(session.isShown(name), qPrintable(name));
     QCOMPARE(session.currentGridRow(), 1);
 }
 

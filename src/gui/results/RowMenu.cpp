@@ -1,0 +1,38 @@
+#include "gui/results/RowMenu.h"
+
+#include "core/PhoneNumbers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QUrl>
+
+namespace telkaro {
+
+RowMenu::RowMenu(QWidget *owner)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_calls(owner)
+{}
+
+void RowMenu::popUp(const RowTexts &texts, const QPoint &globalPos)
+{
+    const QStringList numbers = phoneNumbersOf(texts[2], texts[3]);
+    if (numbers.isEmpty())
+        return;
+    auto *menu = new QMenu(m_owner);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString &number : numbers) {
+        const QUrl uri = telUriOf(number);
+        if (!uri.isEmpty())
+            menu->addAction(QStringLiteral("Call ") + number, this, [this, uri] { m_calls.call(uri); });
+    }
+    menu->addSeparator();
+    for (const QString &number : numbers)
+        menu->addAction(
+            QStringLiteral("Copy ") + number, this, [number] { QApplication::clipboard()->setText(number); });
+    menu->popup(globalPos);
+}
+
+} // namespace telkaro

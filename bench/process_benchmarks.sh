@@ -64,6 +64,12 @@ for records in "${sizes[@]}"; do
     number=$("$tool" list "$file" | sed -n 3p | cut -f4)
     matches=$("$tool" who "$file" "$number" | wc -l)
     measure "who '$number' ($matches matches)" "$tool" who "$file" "$number"
+    # The same with the dialling rules of a home region, and numbers' prefixes.
+    measure "who '$number' --region DE" "$tool" who "$file" "$number" --region DE
+    for prefix in '030 12' '+36 777 23'; do
+        measure "search --by phone '$prefix' --region DE" "$tool" search "$file" --by phone "$prefix" --region DE
+    done
+    measure "search --by phone 3677 (digits, no region)" "$tool" search "$file" --by phone 3677
     for prefix in S øst; do
         matches=$("$tool" search "$file" --fold "$prefix" | wc -l)
         measure "search --fold '$prefix' ($matches matches)" "$tool" search "$file" --fold "$prefix"
@@ -81,6 +87,9 @@ done
 records="${sizes[0]}"
 file="$work/$records.tkr"
 echo "== other commands, $records records"
+# check reads every number with the dialling rules, on all cores.
+measure "check --region DE" "$tool" check "$file" --region DE
+measure "check --strict --region DE" "$tool" check "$file" --strict --region DE
 measure "export --format csv -o OUT" "$tool" export "$file" --format csv -o "$work/out.csv"
 measure "export --format vcard -o OUT" "$tool" export "$file" --format vcard -o "$work/out.vcf"
 measure "cp FILE COPY" cp "$file" "$work/copy.tkr"

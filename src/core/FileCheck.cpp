@@ -33,7 +33,7 @@ QString counted(qint64 count, const char *one, const char *many)
 
 } // namespace
 
-CheckReport checkDirectoryFile(const QString &fileName)
+CheckReport checkDirectoryFile(const QString &fileName, const RecordRunVisitor &eachRun)
 {
     CheckReport report;
     DirectoryFile file(fileName);
@@ -48,6 +48,8 @@ CheckReport checkDirectoryFile(const QString &fileName)
         io::report();
         for (qint64 i = 0; i < count; ++i)
             report.tally(first + i, run + i * EntryRecord::kSize);
+        if (eachRun)
+            eachRun(first, run, count);
     }
     file.close();
     io::report();

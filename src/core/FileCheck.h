@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace telkaro {
 
@@ -38,7 +39,10 @@ struct CheckReport
     void tallyLengths(qint64 recordNumber, const char *raw);
 };
 
-// Reads every record of the file. Throws io::IoError when it cannot.
-CheckReport checkDirectoryFile(const QString &fileName);
+// Reads every record of the file, and hands each run of records read to
+// `eachRun` as well when given (the first one's record number, the bytes as
+// the file holds them, the count). Throws io::IoError when it cannot.
+using RecordRunVisitor = std::function<void(qint64 first, const char *records, qint64 count)>;
+CheckReport checkDirectoryFile(const QString &fileName, const RecordRunVisitor &eachRun = {});
 
 } // namespace telkaro

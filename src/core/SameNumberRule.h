@@ -32,6 +32,9 @@ public:
             return false;
         return (sameNumber(phone1) || sameNumber(phone2)) && !isNameless(raw);
     }
+    // One stored value, as the bytes of PHONE1 or PHONE2.
+    bool matchesValue(QByteArrayView value) const { return mayEndAlike(value) && sameNumber(value); }
+    static bool isNameless(const char *raw);
 
 private:
     bool mayEndAlike(QByteArrayView value) const
@@ -39,7 +42,6 @@ private:
         return !value.isEmpty() && (value.back() == m_lastDigit || value.back() < '0' || value.back() > '9');
     }
     bool sameNumber(QByteArrayView value) const;
-    static bool isNameless(const char *raw);
 
     QByteArray m_digits;
     char m_lastDigit = 0;

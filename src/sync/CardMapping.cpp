@@ -1,6 +1,7 @@
 #include "sync/CardMapping.h"
 
 #include "contacts/EntryFitting.h"
+#include "contacts/phone/PhoneRewriting.h"
 #include "contacts/vcard/CardEntry.h"
 #include "contacts/vcard/VCardWriter.h"
 #include "platform/Cp1252.h"
@@ -154,45 +155,54 @@ bool isUri(const SyncCard &card, int index)
         == 0;
 }
 
+// A TEL;VALUE=uri holds an RFC 3966 tel: URI, which has no blanks and no
+// national form: +49 30 1234567 is tel:+49301234567.
+QByteArray telUri(QByteArrayView cp1252Value, const QString &region)
+{
+    const QString uri = contacts::PhoneNumbers(region).telUri(cp1252::decode(cp1252Value));
+    return uri.isEmpty() ? "tel:" + escaped(cp1252Value) : uri.toUtf8();
+}
+
 // Sets, adds or removes the property one field came from.
-void setValue(
-    CardEdit &edit, const SyncCard &card, int index, const QByteArray &newHead, const QByteArray &value, bool telephone)
+void setValue(CardEdit &edit, const SyncCard &card, int index, const QByteArray &newHead, QByteArrayView value,
+    bool telephone, const QString &region)
 {
     if (index < 0) {
         if (!value.isEmpty())
-            edit.add(newHead, value);
+            edit.add(newHead, escaped(value));
         return;
     }
     if (value.isEmpty())
         edit.remove(index);
     else
-        edit.replace(index, card.head(index), (telephone && isUri(card, index) ? "tel:" : "") + value);
+        edit.replace(index, card.head(index), telephone && isUri(card, index) ? telUri(value, region) : escaped(value));
 }
 
 } // namespace
 
-MappedCard mapCard(const SyncCard &card)
+MappedCard mapCard(const SyncCard &card, const PhoneRules &phones)
 {
     MappedCard mapped;
     const CardEntry entry = entryFromCard(card.card());
     mapped.texts = entry.texts;
     mapped.notes = entry.notes;
     mapped.source = entry.sources;
+    contacts::PhoneRewriting(phones.format, phones.region).rewrite(mapped.texts, mapped.notes);
     mapped.record = fitIntoRecord(mapped.texts, mapped.notes);
     return mapped;
 }
 
-QByteArray cardWithEntry(const SyncCard &card, const EntryRecord &record)
+QByteArray cardWithEntry(const SyncCard &card, const EntryRecord &record, const PhoneRules &phones)
 {
-    const MappedCard current = mapCard(card);
+    const MappedCard current = mapCard(card, phones);
     auto differs = [&](Field field) { return current.record.bytes(field) != record.bytes(field); };
     CardEdit edit(card);
     const std::array<std::pair<Field, const char *>, 3> values = {{{Field::Phone1, vCardHeadOf(Field::Phone1)},
         {Field::Phone2, vCardHeadOf(Field::Phone2)}, {Field::Comments, vCardHeadOf(Field::Comments)}}};
     for (const auto &[field, head] : values) {
         if (differs(field))
-            setValue(
-                edit, card, current.source[slot(field)], head, escaped(record.bytes(field)), field != Field::Comments);
+            setValue(edit, card, current.source[slot(field)], head, record.bytes(field), field != Field::Comments,
+                phones.region);
     }
     const NameChange names(card, current, record);
     if (names.any())

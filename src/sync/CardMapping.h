@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/EntryTexts.h"
+#include "contacts/phone/PhoneNumbers.h"
 #include "core/EntryRecord.h"
 #include "sync/SyncCard.h"
 
@@ -19,14 +20,22 @@ struct MappedCard
     std::array<int, 5> source{-1, -1, -1, -1, -1}; // the property each field came from, -1 for none
 };
 
-MappedCard mapCard(const SyncCard &card);
+// How a sync reads and writes telephone numbers: the form an entry takes
+// them in (as import's --phone-format) and the home region that reads them.
+struct PhoneRules
+{
+    contacts::PhoneFormat format = contacts::PhoneFormat::AsIs;
+    QString region;
+};
+
+MappedCard mapCard(const SyncCard &card, const PhoneRules &phones = {});
 
 // The card with the entry's values: only the properties whose field differs
 // change (a TEL keeps its parameters and group), and of N and FN only the
 // part of the field that changed; the other name stays as the card spells
 // it, in whatever script, since the entry holds it only in Latin letters.
 // Every other property stays byte for byte.
-QByteArray cardWithEntry(const SyncCard &card, const EntryRecord &record);
+QByteArray cardWithEntry(const SyncCard &card, const EntryRecord &record, const PhoneRules &phones = {});
 
 // A new vCard 3.0 card of the entry, as export writes it, with a UID.
 QByteArray newCardBytes(const EntryRecord &record, const QString &uid);

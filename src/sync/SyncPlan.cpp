@@ -47,11 +47,12 @@ class Planner
 {
 public:
     Planner(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-        const std::function<QString()> &newUid, const CardReader &readCard)
+        const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones)
         : m_before(before)
         , m_cards(cards)
         , m_newUid(newUid)
         , m_readCard(readCard)
+        , m_phones(phones)
     {
         m_plan.records = records;
         for (std::size_t i = 0; i < cards.size(); ++i)
@@ -236,7 +237,7 @@ private:
             keep(pair.card, now, pair.entry, pair.cardHash, pair.stamp);
             return;
         }
-        const MappedCard mapped = mapCard(*card);
+        const MappedCard mapped = mapCard(*card, m_phones);
         const EntryRecord values = valuesOnly(mapped.record);
         LooseCard loose{pair.card, bytes, cardHashOf(bytes), input->file.stamp, mapped};
         if (entryGone && values == pair.entry)
@@ -267,7 +268,7 @@ private:
             keep(pair.card, now, entry, found.hash, found.stamp);
             return;
         }
-        writeCard(pair.card, cardWithEntry(card, entry), now, entry);
+        writeCard(pair.card, cardWithEntry(card, entry, m_phones), now, entry);
         ++m_plan.counts.cardsChanged;
         say(u'~', QStringLiteral("card %1: %2").arg(shownName(entry), changedFields(pair.entry, entry)),
             afterCardWrite());
@@ -320,7 +321,7 @@ private:
         const std::optional<SyncCard> card = parsed(input.file.name, bytes);
         if (!card)
             return;
-        MappedCard mapped = mapCard(*card);
+        MappedCard mapped = mapCard(*card, m_phones);
         if (mapped.record.isNameless()) {
             say(u'!', QStringLiteral("card %1: no name, so no entry").arg(input.file.name));
             keep(input.file.name, -1, valuesOnly(mapped.record), cardHashOf(bytes), input.file.stamp);
@@ -465,6 +466,7 @@ private:
     const std::vector<CardInput> &m_cards;
     const std::function<QString()> &m_newUid;
     const CardReader &m_readCard;
+    const PhoneRules &m_phones;
     QHash<QString, std::size_t> m_cardIndex;
     QSet<QString> m_known; // cards the last sync knew
     std::vector<qint64> m_looseEntries;
@@ -476,9 +478,9 @@ private:
 } // namespace
 
 SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-    const std::function<QString()> &newUid, const CardReader &readCard)
+    const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones)
 {
-    return Planner(records, before, cards, newUid, readCard).run();
+    return Planner(records, before, cards, newUid, readCard, phones).run();
 }
 
 } // namespace telkaro::sync

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EntryRecord.h"
+#include "sync/CardMapping.h"
 #include "sync/SyncState.h"
 #include "sync/VdirFolder.h"
 
@@ -74,6 +75,6 @@ struct SyncPlan
 // The three-way comparison: the directory file's records and the vdir's
 // cards against the state of the last sync. `newUid` names new cards.
 SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-    const std::function<QString()> &newUid, const CardReader &readCard);
+    const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones = {});
 
 } // namespace telkaro::sync

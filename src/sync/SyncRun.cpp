@@ -276,7 +276,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         cards.push_back(trashedCard(folder, options.restore));
     SyncPlan plan = planSync(
         records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
-        [&](const QString &name) { return readCard(folder, name); });
+        [&](const QString &name) { return readCard(folder, name); }, options.phones);
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.notes = plan.notes;
     report.counts = plan.counts;

@@ -24,6 +24,7 @@ struct SyncOptions
 {
     bool dryRun = false; // only tell what would change
     QString restore; // a card of the trash to put back first, by its file name there
+    PhoneRules phones; // how the numbers of the cards are read and written
 };
 
 // How long a trashed card is kept.

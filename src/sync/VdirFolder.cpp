@@ -158,6 +158,20 @@ bool isLeftover(const char *name)
 
 int makeFolder(const QString &path) { return QDir().mkpath(path) ? 0 : io::code::AccessDenied; }
 
+// The sync's own folders are made by it, never followed: a link planted in
+// their place would send the state, the lock and the trash's emptying to the
+// folder it leads to.
+int makeOwnFolder(const QString &path)
+{
+    if (const int code = makeFolder(path))
+        return code;
+    struct stat st
+    {
+    };
+    const bool folder = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return folder ? 0 : io::code::AccessDenied;
+}
+
 } // namespace
 
 VdirFolder::VdirFolder(const QString &path)
@@ -172,8 +186,10 @@ bool VdirFolder::exists() const { return QDir(m_path).exists(); }
 
 int VdirFolder::prepare() const
 {
-    for (const QString &folder : {m_path, stateFolder(), trashFolder()}) {
-        if (const int code = makeFolder(folder))
+    if (const int code = makeFolder(m_path))
+        return code;
+    for (const QString &folder : {stateFolder(), trashFolder()}) {
+        if (const int code = makeOwnFolder(folder))
             return code;
     }
     return 0;

@@ -57,6 +57,7 @@ public:
     QString trashFolder() const;
 
     // Makes the folder, its state folder and the trash; 0 or the I/O code.
+    // A state folder or trash that is a link (or no folder) is refused.
     int prepare() const;
     bool exists() const;
     // Removes the temporary cards a sync that was killed left behind

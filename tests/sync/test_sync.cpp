@@ -157,6 +157,9 @@ private slots:
     void aSecondSyncFindsNothingToDo();
     void anEntryChangeTouchesOnlyThePropertiesItTook();
     void anEmptiedPhoneRemovesItsTelephone();
+    void aTelephoneUriIsOfRfc3966_data();
+    void aTelephoneUriIsOfRfc3966();
+    void anEntryTakesNumbersInOneForm();
     void aCardChangeReachesItsEntry_data();
     void aCardChangeReachesItsEntry();
     void aChangeOnBothSidesLosesNeither();
@@ -187,6 +190,8 @@ private slots:
     void aRestoreThatCannotBeIsRefused_data();
     void aRestoreThatCannotBeIsRefused();
     void theTrashKeepsACardThirtyDays();
+    void aStateFolderThatIsALinkIsRefused_data();
+    void aStateFolderThatIsALinkIsRefused();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -286,6 +291,62 @@ void TestSync::anEmptiedPhoneRemovesItsTelephone()
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Nina Nyberg: PHONE2")}));
     QVERIFY(readCard(QStringLiteral("uri.vcf"))
                 .endsWith("EMAIL:nina@example.org\r\nTEL;TYPE=fax:+46-558\r\nEND:VCARD\r\n"));
+}
+
+void TestSync::aTelephoneUriIsOfRfc3966_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QByteArray>("uri");
+    QTest::newRow("blanks") << QByteArray("C") << "+49 170 7654321" << QByteArray("tel:+491707654321");
+    QTest::newRow("national, with a home region")
+        << QByteArray("de_DE.UTF-8") << "(030) 1234567" << QByteArray("tel:+49301234567");
+    QTest::newRow("an extension") << QByteArray("de_DE.UTF-8") << "030 1234567 x12"
+                                  << QByteArray("tel:+49301234567;ext=12");
+    QTest::newRow("national, no home region") << QByteArray("C") << "(0)30/123.45" << QByteArray("tel:0-30-123-45");
+}
+
+// Whatever the entry holds, the card's tel: URI is one a phone can dial, and
+// the entry keeps its own writing.
+void TestSync::aTelephoneUriIsOfRfc3966()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, phone);
+    QFETCH(QByteArray, uri);
+    writeCard(QStringLiteral("uri.vcf"),
+        "BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:tel:+46-555\nEND:VCARD");
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, phone);
+    qputenv("LC_TELEPHONE", locale);
+    const QStringList firstChanges = changes(runSync());
+    const QStringList secondChanges = changes(runSync());
+    qputenv("LC_TELEPHONE", "C");
+    QCOMPARE(firstChanges, QStringList({QStringLiteral("~ card Nina Nyberg: PHONE1")}));
+    QCOMPARE(readCard(QStringLiteral("uri.vcf")),
+        cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:" + uri + "\nEND:VCARD\n"));
+    QCOMPARE(secondChanges, QStringList());
+    QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), phone);
+}
+
+// The card keeps its own writing: the entry's number is the card's in another form.
+void TestSync::anEntryTakesNumbersInOneForm()
+{
+    const QByteArray card = "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina\nTEL;TYPE=cell:+49 30 1234567\n"
+                            "TEL;TYPE=fax:ask Nina\nEND:VCARD";
+    writeCard(QStringLiteral("form.vcf"), card);
+    const QStringList national = {
+        QStringLiteral("--phone-format"), QStringLiteral("national"), QStringLiteral("--region"), QStringLiteral("DE")};
+    const SyncRun first = runSync(national);
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(first.err,
+        QStringList({QStringLiteral("telkaro-tool: ") + kVdir
+            + QStringLiteral("/form.vcf: phone2 \"ask Nina\" not written as national: it is no telephone number "
+                             "the home region's dialling rules can read")}));
+    const EntryRecord entry = readDirectoryFile(kFile).at(0);
+    QCOMPARE(entry.text(Field::Phone1), QStringLiteral("030 1234567"));
+    QCOMPARE(entry.text(Field::Phone2), QStringLiteral("ask Nina"));
+    QCOMPARE(changes(runSync(national)), QStringList());
+    QCOMPARE(readCard(QStringLiteral("form.vcf")), cardText(card));
 }
 
 void TestSync::aCardChangeReachesItsEntry_data()
@@ -960,6 +1021,41 @@ void TestSync::theTrashKeepsACardThirtyDays()
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("- card Ole Beck")}));
     QCOMPARE(QDir(trash).entryList(QDir::Files, QDir::Name),
         QStringList({QStringLiteral("kept.vcf"), QStringLiteral("rich-1.vcf")}));
+}
+
+void TestSync::aStateFolderThatIsALinkIsRefused_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("the state folder") << QStringLiteral("/.telkaro");
+    QTest::newRow("the trash") << QStringLiteral("/.telkaro/trash");
+}
+
+// A link planted in the vdir (a folder others may write to) in place of the
+// sync's own folders would have it make its state and lock in the folder the
+// link leads to, and empty that folder's old cards as its trash.
+void TestSync::aStateFolderThatIsALinkIsRefused()
+{
+    QFETCH(QString, linked);
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    QVERIFY(QDir().mkpath(kVdir + QStringLiteral("/.telkaro")));
+    QVERIFY(QDir().mkpath(QStringLiteral("outside/trash")));
+    for (const QString &old : {QStringLiteral("outside/old.vcf"), QStringLiteral("outside/trash/old.vcf")}) {
+        QFile card(old);
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        card.write(cardText("BEGIN:VCARD\nVERSION:3.0\nFN:Old Card\nEND:VCARD\n"));
+        QVERIFY(card.setFileTime(QDateTime::currentDateTime().addDays(-60), QFileDevice::FileModificationTime));
+    }
+    QDir(kVdir + linked).removeRecursively();
+    QVERIFY(QFile::link(QDir(QStringLiteral("outside")).absolutePath(), kVdir + linked));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: contacts: File access denied")}));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(QDir(QStringLiteral("outside")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({QStringLiteral("old.vcf"), QStringLiteral("trash")}));
+    QVERIFY(QFileInfo(kVdir + linked).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestSync)

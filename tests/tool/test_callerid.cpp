@@ -24,6 +24,7 @@ QList<EntryRecord> phoneBook()
         entry("   ", "GONE", "+45 33 12 34 56"), // deleted
         entry("BO", "LUND", "555-0100", "(0)30/123.456-78"),
         entry("CARL", "Ærø", "12345"),
+        entry("DAG", "HOLM", "33123457 (w)"),
     };
 }
 
@@ -43,6 +44,7 @@ private slots:
     void whoWritesAsExportDoes_data();
     void whoWritesAsExportDoes();
     void searchWithoutFoldKeepsTheProgramsRule();
+    void whoTakesTheHomeRegionFromTheLocale();
 };
 
 void TestCallerId::sameNumber_data()
@@ -78,6 +80,14 @@ void TestCallerId::sameNumber_data()
                                                   << "9912345" << false;
     QTest::newRow("6-digit stored, longer asked") << "123456"
                                                   << "+1 99 123456" << true;
+    QTest::newRow("a note after the number") << "33123456 (w)"
+                                             << "+45 33 12 34 56" << true;
+    QTest::newRow("a note after the asked number") << "+45 33 12 34 56"
+                                                   << "33123456 (w)" << true;
+    QTest::newRow("a note after another number") << "33123457 (w)"
+                                                 << "+45 33 12 34 56" << false;
+    QTest::newRow("a blank after the number") << "33123456 "
+                                              << "+45 33 12 34 56" << true;
     QTest::newRow("empty number") << ""
                                   << "123456" << false;
     QTest::newRow("no digits stored") << "ask Bo"
@@ -169,6 +179,22 @@ void TestCallerId::whoExitCodes_data()
                                                   "Try 'telkaro-tool who --help'.\n");
     QTest::newRow("NUMBER missing") << QStringList{QStringLiteral("who"), kFile} << 2 << QByteArray()
                                     << QByteArray("telkaro-tool: NUMBER is missing\nTry 'telkaro-tool who --help'.\n");
+    QTest::newRow("a note after the stored number")
+        << QStringList{QStringLiteral("who"), kFile, QStringLiteral("+45 33 12 34 57")} << 0
+        << QByteArray("4\tDAG\tHOLM\t33123457 (w)\t\t\n") << QByteArray();
+    QTest::newRow("home region: trunk 0 and (0)")
+        << QStringList{QStringLiteral("who"), kFile, QStringLiteral("+49 30 12345678"), QStringLiteral("--region"),
+               QStringLiteral("de")}
+        << 0 << QByteArray("2\tBO\tLUND\t555-0100\t(0)30/123.456-78\t\n") << QByteArray();
+    QTest::newRow("home region: another country's number")
+        << QStringList{QStringLiteral("who"), kFile, QStringLiteral("33-12-34-56"), QStringLiteral("--region=DE")} << 1
+        << QByteArray() << QByteArray();
+    QTest::newRow("no such region")
+        << QStringList{QStringLiteral("who"), kFile, QStringLiteral("123456"), QStringLiteral("--region"),
+               QStringLiteral("XX")}
+        << 2 << QByteArray()
+        << QByteArray("telkaro-tool: option '--region' takes a country's two letters (DE, GB, US), not 'XX'\n"
+                      "Try 'telkaro-tool who --help'.\n");
     QTest::newRow("missing file") << QStringList{QStringLiteral("who"), QStringLiteral("none.tkr"),
         QStringLiteral("123456")} << 1
                                   << QByteArray() << QByteArray("telkaro-tool: none.tkr: File not found\n");
@@ -231,6 +257,21 @@ void TestCallerId::searchWithoutFoldKeepsTheProgramsRule()
     QCOMPARE(runToolHere(search + QStringList{QStringLiteral("--fold"), QStringLiteral("aer")}).out,
         QByteArray("3\tCARL\t\xc3\x86r\xc3\xb8\t12345\t\t\n"));
     QCOMPARE(runToolHere(search + QStringList{QStringLiteral("--fold=yes"), QStringLiteral("aer")}).exitCode, 2);
+}
+
+void TestCallerId::whoTakesTheHomeRegionFromTheLocale()
+{
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, phoneBook());
+    const QStringList who = {QStringLiteral("who"), kFile, QStringLiteral("33-12-34-56")};
+    // As digits "33-12-34-56" is the end of "+45 33 12 34 56"; a phone in Germany dials another number.
+    QCOMPARE(runToolHere(who).exitCode, 0);
+    qputenv("LC_TELEPHONE", "de_DE.UTF-8");
+    const int inGermany = runToolHere(who).exitCode;
+    const int inDenmark = runToolHere(who + QStringList{QStringLiteral("--region"), QStringLiteral("DK")}).exitCode;
+    qputenv("LC_TELEPHONE", "C");
+    QCOMPARE(inGermany, 1);
+    QCOMPARE(inDenmark, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCallerId)

@@ -105,8 +105,8 @@ void TestTool::wrongUsage_data()
     QTest::newRow("PREFIX missing") << QStringList{QStringLiteral("search"), kFile}
                                     << QStringLiteral("PREFIX is missing");
     QTest::newRow("unknown field") << QStringList{QStringLiteral("search"), kFile, QStringLiteral("--by"),
-        QStringLiteral("phone"), QStringLiteral("A")}
-                                   << QStringLiteral("option '--by' takes name or surname, not 'phone'");
+        QStringLiteral("fax"), QStringLiteral("A")}
+                                   << QStringLiteral("option '--by' takes name or surname or phone, not 'fax'");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("list"), kFile, QStringLiteral("--all")}
                                     << QStringLiteral("unknown option '--all'");
     QTest::newRow("format missing") << QStringList{QStringLiteral("export"), kFile}
@@ -139,9 +139,9 @@ void TestTool::helpForEachCommand_data()
     QTest::newRow("list") << QStringList{QStringLiteral("list"), QStringLiteral("--help")}
                           << QStringLiteral("list FILE");
     QTest::newRow("search") << QStringList{QStringLiteral("search"), QStringLiteral("-h")}
-                            << QStringLiteral("search FILE [--by name|surname] [--fold] PREFIX");
+                            << QStringLiteral("search FILE [--by name|surname|phone] [--fold] [--region CC] PREFIX");
     QTest::newRow("check") << QStringList{QStringLiteral("check"), QStringLiteral("--help")}
-                           << QStringLiteral("check FILE");
+                           << QStringLiteral("check FILE [--strict] [--region CC]");
     QTest::newRow("compact") << QStringList{QStringLiteral("compact"), QStringLiteral("--help")}
                              << QStringLiteral("compact FILE");
     QTest::newRow("export, help after other words") << QStringList{QStringLiteral("export"), kFile,

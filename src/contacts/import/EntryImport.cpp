@@ -2,6 +2,7 @@
 
 #include "contacts/EntryFitting.h"
 #include "contacts/csv/CsvReader.h"
+#include "contacts/phone/PhoneRewriting.h"
 #include "contacts/vcard/VCardReader.h"
 
 namespace telkaro::contacts {
@@ -60,6 +61,7 @@ public:
         : m_sink(sink)
         , m_options(options)
         , m_existing(existing)
+        , m_phones(options.phoneFormat, options.region)
     {}
 
     const ImportCounts &counts() const { return m_counts; }
@@ -70,6 +72,7 @@ public:
     {
         const qsizetype index = m_counts.read++;
         QStringList &notes = entry.notes;
+        m_phones.rewrite(entry.texts, notes);
         const EntryRecord record = fitIntoRecord(entry.texts, notes, m_options.transliterate);
         std::optional<qint64> there;
         if (record.isNameless())
@@ -93,6 +96,7 @@ private:
     ImportSink &m_sink;
     const ImportOptions &m_options;
     const ExistingEntries &m_existing;
+    PhoneRewriting m_phones;
     ImportCounts m_counts;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/EntryTexts.h"
+#include "contacts/phone/PhoneNumbers.h"
 #include "core/EntryRecord.h"
 #include "core/ExistingEntries.h"
 
@@ -18,6 +19,8 @@ struct ImportOptions
     QStringList columns; // empty: from the header row
     bool transliterate = true;
     bool skipExisting = false;
+    PhoneFormat phoneFormat = PhoneFormat::AsIs;
+    QString region; // the home region that reads the numbers, or empty
 };
 
 // What an import did with the entries of its input.

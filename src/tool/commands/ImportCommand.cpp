@@ -6,6 +6,7 @@
 #include "platform/IoStatus.h"
 #include "tool/ListingWriter.h"
 #include "tool/commands/FormatOption.h"
+#include "tool/commands/PhoneOptions.h"
 
 #include <QFile>
 #include <functional>
@@ -26,6 +27,10 @@ ImportOptions importOptions(const Invocation &invocation)
         options.columns = invocation.option(QStringLiteral("columns")).split(QLatin1Char(','));
     options.transliterate = !invocation.options.contains(QStringLiteral("no-transliterate"));
     options.skipExisting = invocation.options.contains(QStringLiteral("skip-existing"));
+    options.phoneFormat = phoneFormat(invocation);
+    // As they are, the numbers need no dialling rules.
+    if (options.phoneFormat != contacts::PhoneFormat::AsIs)
+        options.region = homeRegion(invocation, QStringLiteral("import"));
     return options;
 }
 
@@ -141,13 +146,16 @@ ToolCommand importCommand()
                 QStringLiteral("store characters that Windows-1252 lacks as '?', not in Latin letters")},
             {QStringLiteral("skip-existing"), {}, {}, {},
                 QStringLiteral("leave out entries whose name, surname and PHONE1 stand in FILE already")},
+            phoneFormatOption(), regionOption(),
             {QStringLiteral("dry-run"), {}, {}, {},
                 QStringLiteral("show the records that would be appended and every report; write nothing")}},
         runImport,
         {{QStringLiteral("import anna.tkr --format vcard phone.vcf"),
              QStringLiteral("the contacts of a phone added to anna.tkr")},
             {QStringLiteral("import anna.tkr --format csv --skip-existing contacts.csv"),
-                QStringLiteral("the rows of contacts.csv that anna.tkr does not hold yet")}}};
+                QStringLiteral("the rows of contacts.csv that anna.tkr does not hold yet")},
+            {QStringLiteral("import anna.tkr --format vcard --phone-format national --region DE phone.vcf"),
+                QStringLiteral("the contacts of a phone, their numbers as dialled within Germany")}}};
 }
 
 } // namespace telkaro::tool

@@ -1,6 +1,7 @@
 #include "tool/commands/Commands.h"
 
 #include "sync/SyncRun.h"
+#include "tool/commands/PhoneOptions.h"
 
 namespace telkaro::tool {
 namespace {
@@ -27,6 +28,7 @@ int runSync(const Invocation &invocation, Streams &streams)
     sync::SyncOptions options;
     options.dryRun = invocation.options.contains(QStringLiteral("dry-run"));
     options.restore = invocation.option(QStringLiteral("restore"));
+    options.phones = {phoneFormat(invocation), homeRegion(invocation, QStringLiteral("sync"))};
     const sync::SyncReport report = sync::syncWithVdir(fileName, vdir, options);
     for (const QString &line : report.lines)
         streams.say(line);
@@ -42,7 +44,8 @@ int runSync(const Invocation &invocation, Streams &streams)
 
 ToolCommand syncCommand()
 {
-    return {QStringLiteral("sync"), QStringLiteral("FILE VDIR [--dry-run] [--restore NAME]"),
+    return {QStringLiteral("sync"),
+        QStringLiteral("FILE VDIR [--dry-run] [--restore NAME] [--phone-format FORM] [--region CC]"),
         {QStringLiteral("FILE"), QStringLiteral("VDIR")},
         QStringLiteral("Keeps FILE in step with VDIR, a folder of vCards (one contact a file)."),
         QStringLiteral(
@@ -62,11 +65,14 @@ ToolCommand syncCommand()
             "did, then why. Removing VDIR/.telkaro starts afresh: the next sync pairs entries and\n"
             "cards as a first sync does, those of equal values and those that agree enough (name,\n"
             "surname, a phone); a card that differs from its entry takes the entry's values and its\n"
-            "old version goes to the trash. Nothing is doubled.")
+            "old version goes to the trash. Nothing is doubled.\n"
+            "--phone-format writes the numbers an entry takes from a card in one form; a TEL;VALUE=uri\n"
+            "is always written as an RFC 3966 tel: URI (tel:+49301234567), whatever the form.")
             .arg(sync::kTrashDays),
         {{QStringLiteral("dry-run"), {}, {}, {}, QStringLiteral("tell what would change and change nothing")},
             {QStringLiteral("restore"), {}, {}, QStringLiteral("NAME"),
-                QStringLiteral("first put the card NAME of VDIR/.telkaro/trash back into VDIR")}},
+                QStringLiteral("first put the card NAME of VDIR/.telkaro/trash back into VDIR")},
+            phoneFormatOption(), regionOption()},
         runSync,
         {{QStringLiteral("sync anna.tkr ~/.contacts/anna --dry-run"),
              QStringLiteral("what the next sync would change, on either side")},

@@ -8,6 +8,7 @@
 #include "platform/AppTitle.h"
 #include "platform/IoStatus.h"
 #include "support/HostFault.h"
+#include "support/LockingProcess.h"
 #include "support/RecordFixture.h"
 
 #include <QApplication>
@@ -59,6 +60,33 @@ EntryRecord edited(EntryRecord record, const QStringList &texts)
         record.setText(kAllFields[i], texts[i]);
     return record;
 }
+
+// Another program holding the file open: a second handle in this process,
+// or another copy of the program in a process of its own.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(bool inAnotherProcess)
+    {
+        if (inAnotherProcess) {
+            m_process = std::make_unique<LockingProcess>(ResultsSession::kFile);
+            return;
+        }
+        m_file = std::make_unique<DirectoryFile>(ResultsSession::kFile);
+        m_file->openExisting();
+    }
+    bool holding() const { return m_process ? m_process->holding() : m_file->isOpen(); }
+    void letGo()
+    {
+        if (m_process)
+            m_process->letGo();
+        m_file.reset();
+    }
+
+private:
+    std::unique_ptr<LockingProcess> m_process;
+    std::unique_ptr<DirectoryFile> m_file;
+};
 
 } // namespace
 
@@ -370,8 +398,11 @@ void TestEntryEditing::doneAfterAnotherProgramRenumberedWritesNothing()
 void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile_data()
 {
     QTest::addColumn<int>("heldForTries"); // -1: past the wait
-    QTest::newRow("briefly") << 3;
-    QTest::newRow("for long") << -1;
+    QTest::addColumn<bool>("inAnotherProcess");
+    QTest::newRow("briefly") << 3 << false;
+    QTest::newRow("for long") << -1 << false;
+    QTest::newRow("briefly, by a second process") << 3 << true;
+    QTest::newRow("for long, by a second process") << -1 << true;
 }
 
 // Another program (a sync on its timer, an import) holds the file while DONE
@@ -380,16 +411,16 @@ void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile_data()
 void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
 {
     QFETCH(int, heldForTries);
+    QFETCH(bool, inAnotherProcess);
     ResultsSession session(threeEntries());
     session.searchAll();
-    auto otherProgram = std::make_unique<DirectoryFile>(ResultsSession::kFile);
-    otherProgram->openExisting();
-    QVERIFY(otherProgram->isOpen());
+    OtherProgram otherProgram(inAnotherProcess);
+    QVERIFY(otherProgram.holding());
     int waitedMs = 0;
     faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
     if (heldForTries >= 0)
         faults::runBefore(
-            HostCall::Lock, [&otherProgram] { otherProgram.reset(); }, heldForTries);
+            HostCall::Lock, [&otherProgram] { otherProgram.letGo(); }, heldForTries);
     const QStringList typed = {"ANNA", "BERG", "555-9", "555-2", "new number"};
     editRow(session, 1, typed);
 
@@ -408,7 +439,7 @@ void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
     QCOMPARE(session.gridRow(1), QStringList({"ANNA", "BERG", "555-1", "555-2", "friend"}));
 
     // Once the other program is done, DONE again writes the edit.
-    otherProgram.reset();
+    otherProgram.letGo();
     session.boxes().clear();
     session.click(inResults::doneButton());
     QVERIFY(session.boxes().asked().isEmpty());

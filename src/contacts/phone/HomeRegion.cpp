@@ -1,0 +1,37 @@
+#include "contacts/phone/HomeRegion.h"
+
+#include <QRegularExpression>
+#include <phonenumbers/phonenumberutil.h>
+
+namespace telkaro::contacts {
+
+QString HomeRegion::fromEnvironment()
+{
+    // LC_ALL overrides LC_TELEPHONE for the C library, but a user who set
+    // LC_TELEPHONE alone said where the phone is; the first one set wins.
+    for (const char *name : {"LC_TELEPHONE", "LC_ALL", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return fromLocaleName(value);
+    }
+    return {};
+}
+
+QString HomeRegion::fromLocaleName(const QString &locale)
+{
+    // language[_TERRITORY][.codeset][@modifier]
+    static const QRegularExpression shape(QStringLiteral("^[a-zA-Z]{2,3}_([a-zA-Z]{2})(?:[.@]|$)"));
+    const QRegularExpressionMatch match = shape.match(locale);
+    return match.hasMatch() ? match.captured(1).toUpper() : QString();
+}
+
+bool HomeRegion::isKnown(const QString &code)
+{
+    if (code.size() != 2)
+        return false;
+    std::set<std::string> regions;
+    i18n::phonenumbers::PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
+    return regions.count(code.toUpper().toStdString()) > 0;
+}
+
+} // namespace telkaro::contacts

@@ -1,0 +1,151 @@
+#include "contacts/phone/PhoneNumbers.h"
+
+#include <QRegularExpression>
+#include <phonenumbers/phonenumberutil.h>
+#include <phonenumbers/shortnumberinfo.h>
+
+namespace telkaro::contacts {
+namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+// The library's rules are built on first use, a few milliseconds that a
+// command reading no numbers never spends.
+const PhoneNumberUtil &util() { return *PhoneNumberUtil::GetInstance(); }
+
+const i18n::phonenumbers::ShortNumberInfo &shortNumbers()
+{
+    static const i18n::phonenumbers::ShortNumberInfo info;
+    return info;
+}
+
+QByteArray significantDigits(const PhoneNumber &number)
+{
+    std::string digits;
+    util().GetNationalSignificantNumber(number, &digits);
+    return QByteArray::fromStdString(digits);
+}
+
+PhoneNumberUtil::PhoneNumberFormat libraryFormat(PhoneFormat format)
+{
+    switch (format) {
+    case PhoneFormat::National:
+        return PhoneNumberUtil::NATIONAL;
+    case PhoneFormat::E164:
+        return PhoneNumberUtil::E164;
+    default:
+        return PhoneNumberUtil::INTERNATIONAL;
+    }
+}
+
+// The digits as the text groups them: "(0)30/123 45" -> "0-30-123-45".
+QString digitGroups(const QString &text)
+{
+    static const QRegularExpression digitRun(QStringLiteral("[0-9]+"));
+    QStringList groups;
+    for (const QRegularExpressionMatch &match : digitRun.globalMatch(text))
+        groups.append(match.captured());
+    return groups.join(QLatin1Char('-'));
+}
+
+} // namespace
+
+PlacedNumber::PlacedNumber(std::unique_ptr<PhoneNumber> number)
+    : m_number(std::move(number))
+{}
+PlacedNumber::PlacedNumber(PlacedNumber &&) noexcept = default;
+PlacedNumber &PlacedNumber::operator=(PlacedNumber &&) noexcept = default;
+PlacedNumber::~PlacedNumber() = default;
+
+PhoneNumbers::PhoneNumbers(const QString &region)
+    : m_region(region.toUpper())
+    // The library's name for "no region": only numbers with their country code parse.
+    , m_libraryRegion(region.isEmpty() ? std::string("ZZ") : m_region.toStdString())
+{}
+
+std::optional<PlacedNumber> PhoneNumbers::place(const QString &text) const
+{
+    auto number = std::make_unique<PhoneNumber>();
+    if (util().Parse(text.toStdString(), m_libraryRegion, number.get()) != PhoneNumberUtil::NO_PARSING_ERROR)
+        return std::nullopt;
+    return PlacedNumber(std::move(number));
+}
+
+bool PhoneNumbers::sameNumber(const PlacedNumber &first, const PlacedNumber &second, int leastDigits) const
+{
+    switch (util().IsNumberMatch(first.number(), second.number())) {
+    case PhoneNumberUtil::EXACT_MATCH:
+    case PhoneNumberUtil::NSN_MATCH:
+        return true;
+    case PhoneNumberUtil::SHORT_NSN_MATCH:
+        break;
+    default:
+        return false;
+    }
+    const QByteArray firstDigits = significantDigits(first.number());
+    const QByteArray secondDigits = significantDigits(second.number());
+    if (firstDigits == secondDigits) // one has an extension the other lacks
+        return true;
+    const PlacedNumber &shorter = firstDigits.size() < secondDigits.size() ? first : second;
+    const qsizetype shorterSize = std::min(firstDigits.size(), secondDigits.size());
+    return shorterSize >= leastDigits && !isShortNumberOfRegion(shorter);
+}
+
+bool PhoneNumbers::isShortNumberOfRegion(const PlacedNumber &number) const
+{
+    return shortNumbers().IsValidShortNumberForRegion(number.number(), m_libraryRegion)
+        || shortNumbers().IsEmergencyNumber(significantDigits(number.number()).toStdString(), m_libraryRegion);
+}
+
+bool PhoneNumbers::isPossible(const PlacedNumber &number) const { return util().IsPossibleNumber(number.number()); }
+
+bool PhoneNumbers::isValid(const PlacedNumber &number) const { return util().IsValidNumber(number.number()); }
+
+std::optional<QString> PhoneNumbers::formatted(const QString &text, PhoneFormat format, QString *whyNot) const
+{
+    if (format == PhoneFormat::AsIs)
+        return text;
+    const std::optional<PlacedNumber> placed = place(text);
+    const char *reason = nullptr;
+    if (!placed || !isPossible(*placed))
+        reason = "it is no telephone number the home region's dialling rules can read";
+    else if (format == PhoneFormat::E164 && placed->number().has_extension())
+        reason = "E.164 has no room for its extension"; // and dropping it would lose it
+    if (reason) {
+        if (whyNot)
+            *whyNot = QLatin1String(reason);
+        return std::nullopt;
+    }
+    std::string written;
+    util().Format(placed->number(), libraryFormat(format), &written);
+    return QString::fromStdString(written);
+}
+
+QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const
+{
+    return significantDigits(number.number());
+}
+
+QString PhoneNumbers::telUri(const QString &text) const
+{
+    if (const std::optional<PlacedNumber> placed = place(text); placed && isPossible(*placed)) {
+        std::string e164;
+        util().Format(placed->number(), PhoneNumberUtil::E164, &e164);
+        QString uri = QStringLiteral("tel:") + QString::fromStdString(e164);
+        if (placed->number().has_extension())
+            uri += QStringLiteral(";ext=") + QString::fromStdString(placed->number().extension());
+        return uri;
+    }
+    const QString digits = digitGroups(text);
+    if (digits.isEmpty())
+        return {};
+    if (text.trimmed().startsWith(QLatin1Char('+')))
+        return QStringLiteral("tel:+") + digits;
+    QString uri = QStringLiteral("tel:") + digits;
+    if (!m_region.isEmpty())
+        uri += QStringLiteral(";phone-context=+%1").arg(util().GetCountryCodeForRegion(m_libraryRegion));
+    return uri;
+}
+
+} // namespace telkaro::contacts

@@ -2,6 +2,7 @@
 
 #include "core/DirectoryAppend.h"
 #include "core/DirectoryFile.h"
+#include "core/HistoryChanges.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 #include "sync/JournalResolution.h"
@@ -150,12 +151,22 @@ void orderCardWrites(SyncPlan &plan)
     }
 }
 
+// The entries the sync blanks reach the history's disk before the file is replaced.
+void replaceKeepingHistory(
+    DirectoryFile &current, const std::vector<EntryRecord> &before, const std::vector<EntryRecord> &after)
+{
+    History history(current.name());
+    history.append(blankedBySync(before, after));
+    replaceDirectoryFile(current, after);
+    history.markDone();
+}
+
 // The journal first, on the disk before anything it tells of; then the
 // restore, cards, the trash, the directory file and the state. A sync
 // stopped at any point leaves a journal from which the next one tells its
 // work from the user's.
-void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QString &restore,
-    const QByteArray &fileBefore, Progress &progress)
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const std::vector<EntryRecord> &before,
+    const QString &restore, const QByteArray &fileBefore, Progress &progress)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
     orderCardWrites(plan);
@@ -183,7 +194,7 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
         ++progress.trashMoves;
     }
     if (plan.fileChanged) {
-        replaceDirectoryFile(current, plan.records);
+        replaceKeepingHistory(current, before, plan.records);
         progress.fileReplaced = true;
     }
     check(plan.state.save(stateFile(folder)), stateFile(folder));
@@ -287,7 +298,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         if (!fileExists)
             plan.fileChanged = true;
         try {
-            apply(plan, folder, current, options.restore, fileHashOf(records), progress);
+            apply(plan, folder, current, records, options.restore, fileHashOf(records), progress);
         } catch (...) {
             report.lines += told(plan, progress, options.restore);
             throw;

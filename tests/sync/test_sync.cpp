@@ -1,6 +1,8 @@
 #include "SyncFixture.h"
 #include "core/Compaction.h"
 #include "core/DirectoryFile.h"
+#include "core/History.h"
+#include "core/HistoryRestore.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
 #include "support/HostFault.h"
@@ -167,6 +169,7 @@ private slots:
     void aDeletedEntrySendsItsCardToTheTrash_data();
     void aDeletedEntrySendsItsCardToTheTrash();
     void aDeletedCardBlanksItsEntryAfterACopy();
+    void anEntryBlankedForItsDeletedCardComesBack();
     void identitySurvivesDoneBlankingAndCompaction();
     void aLockedFileStopsTheSyncBeforeAnything();
     void aFileHeldBrieflyIsWaitedFor();
@@ -471,6 +474,28 @@ void TestSync::aDeletedCardBlanksItsEntryAfterACopy()
         cardText("BEGIN:VCARD\nVERSION:3.0\nN:Beck;Ole;;;\nFN:Ole Beck\nTEL;TYPE=home,voice:+45 1111\nTEL;TYPE=fax:+45 "
                  "2222\nNOTE:met at the harbour\\, 2019\nUID:rich-1\nEND:VCARD\n"));
     QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::anEntryBlankedForItsDeletedCardComesBack()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    const EntryRecord ole = readDirectoryFile(kFile).at(1);
+    QVERIFY(QFile::remove(kVdir + QStringLiteral("/rich-1.vcf")));
+    QCOMPARE(runSync().exitCode, 0);
+
+    const std::vector<HistoryEntry> entries = History(kFile).read();
+    QCOMPARE(entries.size(), std::size_t(1));
+    QCOMPARE(entries[0].kind, HistoryKind::SyncBlanked);
+    QCOMPARE(entries[0].status, HistoryStatus::Done);
+    QCOMPARE(entries[0].recordNumber, qint64(1));
+    QCOMPARE(entries[0].before, ole);
+    restoreFromHistory(kFile, {entries[0].serial}, false);
+
+    QCOMPARE(readDirectoryFile(kFile).at(2), ole);
+    // Back in the file, it is a new entry to the sync, which gives it a card again.
+    const SyncRun run = runSync();
+    QCOMPARE(changes(run), QStringList({QStringLiteral("+ card Ole Beck")}));
 }
 
 void TestSync::identitySurvivesDoneBlankingAndCompaction()

@@ -17,6 +17,12 @@ QString HomeRegion::fromEnvironment()
     return {};
 }
 
+QString HomeRegion::knownFromEnvironment()
+{
+    const QString region = fromEnvironment();
+    return isKnown(region) ? region : QString();
+}
+
 QString HomeRegion::fromLocaleName(const QString &locale)
 {
     // language[_TERRITORY][.codeset][@modifier]

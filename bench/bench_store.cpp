@@ -1,9 +1,13 @@
-// Writing one entry (DONE) and compacting, beside `cp` of the same file.
+// Writing one entry (DONE), with and without a change for the history, and
+// compacting, beside `cp` of the same file; the deleted entries a row menu
+// reads from a full history.
 #include "BenchFiles.h"
 
 #include "core/Compaction.h"
 #include "core/EntryRecord.h"
 #include "core/EntryWriter.h"
+#include "core/History.h"
+#include "core/HistoryRestore.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -57,6 +61,27 @@ void doneOverwrite(benchmark::State &state)
         benchmark::DoNotOptimize(writeEntry(file, entry, middle));
 }
 
+// DONE that changes the values each time: the old record goes to the history
+// first, one small write and a flush, whatever the file's size.
+void doneChangingKeepsHistory(benchmark::State &state)
+{
+    const QString file = freshCopy(QStringLiteral("history-%1.tkr").arg(state.range(0)), state.range(0));
+    QFile::remove(History::fileNameFor(file));
+    const qint64 middle = state.range(0) / 2;
+    EntryRecord entries[2];
+    for (int i = 0; i < 2; ++i) {
+        entries[i].setText(Field::Name, QStringLiteral("DORA"));
+        entries[i].setText(Field::Phone1, QString::number(i));
+    }
+    RecordOnFile over{middle, readRecord(file, middle)};
+    int turn = 0;
+    for (auto _ : state) {
+        writeEntry(file, entries[turn], over);
+        over.bytes = entries[turn];
+        turn = 1 - turn;
+    }
+}
+
 // DONE on the add row: the record count, one seek and one write.
 void doneAppend(benchmark::State &state)
 {
@@ -104,9 +129,32 @@ void copyWithCpAndSync(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFile(source).size());
 }
 
+// The right click of a row reads the latest deleted entries of a history at
+// its 10 MB bound, to offer them back.
+void deletedEntriesOfAFullHistory(benchmark::State &state)
+{
+    const QString file = freshCopy(QStringLiteral("deleted.tkr"), 10);
+    QFile::remove(History::fileNameFor(file));
+    std::vector<HistoryEntry> entries(History::kMaxBytes / HistoryEntry::kSize);
+    for (HistoryEntry &entry : entries) {
+        entry.kind = HistoryKind::Blanked;
+        entry.before.setText(Field::Surname, QStringLiteral("GONE"));
+    }
+    {
+        History history(file);
+        history.append(std::move(entries));
+        history.markDone();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(deletedEntries(file, 20));
+    state.counters["history_MiB"] = double(QFile(History::fileNameFor(file)).size()) / (1024 * 1024);
+}
+
 } // namespace
 
+BENCHMARK(deletedEntriesOfAFullHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(doneOverwrite)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(doneChangingKeepsHistory)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(doneAppend)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(compaction)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(copyWithCp)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     changed.setText(Field::Phone1, mapped.record.bytes(Field::Phone1).isEmpty() ? QStringLiteral("+47 1") : QString());
     changed.setText(Field::Phone2, QStringLiteral("+47 2"));
     changed.setText(Field::Comments, QStringLiteral("line\nbreak"));
-    const QByteArray written = cardWithEntry(*card, changed).bytes();
+    const QByteArray written = cardWithEntry(*card, changed);
     if (!SyncCard::parse(written, error))
         __builtin_trap();
     return 0;

@@ -3,6 +3,7 @@
 #include "core/DirectoryFile.h"
 #include "core/DirectoryFileRewrite.h"
 #include "core/EntryRecord.h"
+#include "core/HistoryChanges.h"
 #include "platform/IoStatus.h"
 
 namespace telkaro {
@@ -30,16 +31,19 @@ void compactDirectoryFile(const QString &fileName, const QString &temporaryName)
     io::testGroup();
 
     EntryRecord entry;
+    CompactionDrops drops(fileName);
     qint64 kept = 0;
-    for (;;) {
+    for (qint64 number = 0;; ++number) {
         const bool atEnd = current.atEnd();
         io::report();
         if (atEnd)
             break;
         current.read(entry);
         io::report();
-        if (entry.isNameless())
+        if (entry.isNameless()) {
+            drops.add(number, entry);
             continue;
+        }
         rewrite.append(entry);
         ++kept;
     }
@@ -48,9 +52,11 @@ void compactDirectoryFile(const QString &fileName, const QString &temporaryName)
         rewrite.append(entry);
         rewrite.append(entry);
     }
+    drops.write();
     current.close();
     io::report();
     rewrite.commit();
+    drops.done();
 }
 
 } // namespace telkaro

@@ -1,6 +1,7 @@
 #include "core/EntryWriter.h"
 
 #include "core/DirectoryFile.h"
+#include "core/HistoryChanges.h"
 #include "platform/IoStatus.h"
 
 namespace telkaro {
@@ -9,8 +10,8 @@ namespace {
 // Reads the record the file now holds at the position and throws unless it
 // holds the values the search read; a file grown shorter no longer holds them
 // either. The bytes after the values carry no meaning, and the found rows do
-// not keep them.
-void checkUnchanged(DirectoryFile &file, const RecordOnFile &over)
+// not keep them. Returns the record as it stands.
+EntryRecord checkUnchanged(DirectoryFile &file, const RecordOnFile &over)
 {
     EntryRecord now;
     file.read(now);
@@ -23,6 +24,7 @@ void checkUnchanged(DirectoryFile &file, const RecordOnFile &over)
         throw io::IoError(io::code::ChangedElsewhere);
     file.seek(over.number);
     io::report();
+    return now;
 }
 
 } // namespace
@@ -43,8 +45,11 @@ qint64 writeEntry(const QString &fileName, const EntryRecord &entry, const std::
     io::testGroup();
 
     qint64 writtenAt = number;
+    History history(fileName);
     if (over) {
-        checkUnchanged(file, *over);
+        // The old values reach the history's disk before the write can lose them.
+        if (const auto change = changeByDone(number, checkUnchanged(file, *over), entry))
+            history.append({*change});
     } else {
         writtenAt = file.recordCount();
         file.seek(writtenAt);
@@ -56,6 +61,7 @@ qint64 writeEntry(const QString &fileName, const EntryRecord &entry, const std::
     io::report();
     file.close();
     io::report();
+    history.markDone();
     return writtenAt;
 }
 

@@ -3,11 +3,8 @@
 #include "contacts/EntryFitting.h"
 #include "contacts/phone/PhoneRewriting.h"
 #include "contacts/vcard/CardEntry.h"
-#include "contacts/vcard/VCardParser.h"
 #include "contacts/vcard/VCardWriter.h"
 #include "platform/Cp1252.h"
-
-#include <algorithm>
 
 namespace telkaro::sync {
 
@@ -16,32 +13,12 @@ using contacts::CardEntry;
 using contacts::entryFromCard;
 using contacts::escapedComponents;
 using contacts::fitIntoRecord;
-using contacts::formattedNameOf;
-using contacts::parseVCards;
-using contacts::VCard;
 using contacts::vCardHeadOf;
-using contacts::VCardParse;
 using contacts::VCardWriter;
 
 namespace {
 
 int slot(Field field) { return static_cast<int>(field); }
-
-// The indices of the card's properties in the vCard reader's numbering,
-// which leaves out BEGIN, VERSION and END.
-QList<int> readerNumbering(const SyncCard &card)
-{
-    QList<int> indices;
-    const QList<SyncCardProperty> &properties = card.properties();
-    for (int i = 0; i < properties.size(); ++i) {
-        const QString &name = properties[i].name;
-        if (name != QLatin1String("BEGIN") && name != QLatin1String("END") && name != QLatin1String("VERSION"))
-            indices.append(i);
-    }
-    return indices;
-}
-
-bool isUri(const SyncCardProperty &property) { return property.valueKind == QLatin1String("uri"); }
 
 QByteArray escaped(QByteArrayView cp1252Value)
 {
@@ -50,34 +27,132 @@ QByteArray escaped(QByteArrayView cp1252Value)
     return out;
 }
 
-QByteArray formattedName(const EntryRecord &record) { return escaped(formattedNameOf(record)); }
-
-// N with the entry's family and given names and the card's other components,
-// which keep their escapes so that they go back as they were.
-QByteArray structuredName(const QString &current, const EntryRecord &record)
+// A text the card gave, escaped again to go back into it.
+QByteArray escapedText(const QString &text)
 {
-    QStringList parts = escapedComponents(current);
-    while (parts.size() < 5)
-        parts.append(QString());
-    QByteArray value = escaped(record.bytes(Field::Surname)) + ';' + escaped(record.bytes(Field::Name));
-    for (qsizetype i = 2; i < parts.size(); ++i)
-        value += ';' + parts[i].toUtf8();
-    return value;
+    QByteArray out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u';' || c == u',')
+            out.append('\\').append(QString(c).toUtf8());
+        else if (c == u'\n')
+            out.append("\\n");
+        else
+            out.append(QString(c).toUtf8());
+    }
+    return out;
 }
 
-void setNames(SyncCard &card, const EntryRecord &record)
+// The two names of the card once the entry's changes are in: a changed one
+// as the entry holds it, the other as the card spells it.
+class NameChange
 {
-    const int n = card.indexOf(QStringLiteral("N"));
+public:
+    NameChange(const SyncCard &card, const MappedCard &current, const EntryRecord &record)
+        : m_card(card)
+        , m_current(current)
+        , m_record(record)
+    {}
+
+    bool changed(Field field) const { return m_current.record.bytes(field) != m_record.bytes(field); }
+    bool any() const { return changed(Field::Name) || changed(Field::Surname); }
+
+    QString text(Field field) const
+    {
+        return changed(field) ? cp1252::decode(m_record.bytes(field)) : m_current.texts[field];
+    }
+
+    // N's first two components; the card's own when N gave that field and it stayed.
+    QByteArray structuredName(int n) const
+    {
+        QStringList parts = n < 0 ? QStringList() : escapedComponents(m_card.card().properties[n].value);
+        while (parts.size() < 5)
+            parts.append(QString());
+        QByteArray value = component(n, Field::Surname, parts[0]) + ';' + component(n, Field::Name, parts[1]);
+        for (qsizetype i = 2; i < parts.size(); ++i)
+            value += ';' + parts[i].toUtf8();
+        return value;
+    }
+
+    // FN with the old spelling of each changed name replaced by the new one;
+    // made anew from the two names when it does not hold the old spelling.
+    QByteArray formattedName(int fn) const
+    {
+        if (fn < 0)
+            return joined();
+        QString shown = m_card.card().properties[fn].text();
+        const QString oldGiven = m_current.texts[Field::Name].trimmed();
+        const QString oldFamily = m_current.texts[Field::Surname].trimmed();
+        const qsizetype given = changed(Field::Name) ? position(shown, oldGiven, false) : -2;
+        const qsizetype family = changed(Field::Surname) ? position(shown, oldFamily, true) : -2;
+        if (given == -1 || family == -1 || (given >= 0 && family >= 0 && overlap(given, oldGiven, family, oldFamily)))
+            return joined();
+        // The later one first, so that the earlier keeps its place.
+        if (family > given) {
+            shown.replace(family, oldFamily.size(), text(Field::Surname).trimmed());
+            if (given >= 0)
+                shown.replace(given, oldGiven.size(), text(Field::Name).trimmed());
+        } else {
+            shown.replace(given, oldGiven.size(), text(Field::Name).trimmed());
+            if (family >= 0)
+                shown.replace(family, oldFamily.size(), text(Field::Surname).trimmed());
+        }
+        return escapedText(shown);
+    }
+
+private:
+    QByteArray component(int n, Field field, const QString &cardPart) const
+    {
+        const bool fromN = n >= 0 && m_current.source[slot(field)] == n;
+        if (fromN && !changed(field))
+            return cardPart.toUtf8();
+        return changed(field) ? escaped(m_record.bytes(field)) : escapedText(text(field));
+    }
+
+    static qsizetype position(const QString &shown, const QString &old, bool last)
+    {
+        if (old.isEmpty())
+            return -1;
+        return last ? shown.lastIndexOf(old) : shown.indexOf(old);
+    }
+
+    static bool overlap(qsizetype a, const QString &first, qsizetype b, const QString &second)
+    {
+        return a < b + second.size() && b < a + first.size();
+    }
+
+    QByteArray joined() const
+    {
+        const QString given = text(Field::Name).trimmed();
+        const QString family = text(Field::Surname).trimmed();
+        return escapedText(given.isEmpty() || family.isEmpty() ? given + family : given + u' ' + family);
+    }
+
+    const SyncCard &m_card;
+    const MappedCard &m_current;
+    const EntryRecord &m_record;
+};
+
+void setNames(CardEdit &edit, const SyncCard &card, const NameChange &names)
+{
+    const int n = card.indexOf(QLatin1String("N"));
     if (n >= 0)
-        card.replace(
-            n, SyncCard::property(card.properties()[n].head, structuredName(card.properties()[n].value, record)));
+        edit.replace(n, card.head(n), names.structuredName(n));
     else
-        card.insertBeforeEnd(SyncCard::property("N", structuredName({}, record)));
-    const int fn = card.indexOf(QStringLiteral("FN"));
+        edit.add("N", names.structuredName(-1));
+    const int fn = card.indexOf(QLatin1String("FN"));
     if (fn >= 0)
-        card.replace(fn, SyncCard::property(card.properties()[fn].head, formattedName(record)));
+        edit.replace(fn, card.head(fn), names.formattedName(fn));
     else
-        card.insertBeforeEnd(SyncCard::property("FN", formattedName(record)));
+        edit.add("FN", names.formattedName(-1));
+}
+
+bool isUri(const SyncCard &card, int index)
+{
+    return card.card()
+               .properties[index]
+               .parameter(QLatin1String("VALUE"))
+               .compare(QLatin1String("uri"), Qt::CaseInsensitive)
+        == 0;
 }
 
 // A TEL;VALUE=uri holds an RFC 3966 tel: URI, which has no blanks and no
@@ -89,20 +164,18 @@ QByteArray telUri(QByteArrayView cp1252Value, const QString &region)
 }
 
 // Sets, adds or removes the property one field came from.
-void setValue(
-    SyncCard &card, int index, const QByteArray &newHead, QByteArrayView value, bool telephone, const QString &region)
+void setValue(CardEdit &edit, const SyncCard &card, int index, const QByteArray &newHead, QByteArrayView value,
+    bool telephone, const QString &region)
 {
     if (index < 0) {
         if (!value.isEmpty())
-            card.insertBeforeEnd(SyncCard::property(newHead, escaped(value)));
+            edit.add(newHead, escaped(value));
         return;
     }
-    const SyncCardProperty &current = card.properties()[index];
     if (value.isEmpty())
-        card.remove(index);
+        edit.remove(index);
     else
-        card.replace(index,
-            SyncCard::property(current.head, telephone && isUri(current) ? telUri(value, region) : escaped(value)));
+        edit.replace(index, card.head(index), telephone && isUri(card, index) ? telUri(value, region) : escaped(value));
 }
 
 } // namespace
@@ -110,44 +183,31 @@ void setValue(
 MappedCard mapCard(const SyncCard &card, const PhoneRules &phones)
 {
     MappedCard mapped;
-    const VCardParse parse = parseVCards(card.bytes());
-    if (!parse.cards.isEmpty()) {
-        const VCard &read = parse.cards.first();
-        const CardEntry entry = entryFromCard(read);
-        mapped.texts = entry.texts;
-        mapped.notes = entry.notes;
-        const QList<int> own = readerNumbering(card);
-        for (const Field field : kAllFields) {
-            const int source = entry.sources[slot(field)];
-            const bool same = source >= 0 && source < own.size()
-                && card.properties()[own[source]].name == read.properties[source].name;
-            mapped.source[slot(field)] = same ? own[source] : -1;
-        }
-    }
+    const CardEntry entry = entryFromCard(card.card());
+    mapped.texts = entry.texts;
+    mapped.notes = entry.notes;
+    mapped.source = entry.sources;
     contacts::PhoneRewriting(phones.format, phones.region).rewrite(mapped.texts, mapped.notes);
     mapped.record = fitIntoRecord(mapped.texts, mapped.notes);
     return mapped;
 }
 
-SyncCard cardWithEntry(const SyncCard &card, const EntryRecord &record, const PhoneRules &phones)
+QByteArray cardWithEntry(const SyncCard &card, const EntryRecord &record, const PhoneRules &phones)
 {
     const MappedCard current = mapCard(card, phones);
     auto differs = [&](Field field) { return current.record.bytes(field) != record.bytes(field); };
-    SyncCard changed = card;
-    // From the last property to the first, so that a removal leaves the
-    // other indices as they were.
-    std::array<std::pair<Field, const char *>, 3> ordered = {{{Field::Phone1, vCardHeadOf(Field::Phone1)},
+    CardEdit edit(card);
+    const std::array<std::pair<Field, const char *>, 3> values = {{{Field::Phone1, vCardHeadOf(Field::Phone1)},
         {Field::Phone2, vCardHeadOf(Field::Phone2)}, {Field::Comments, vCardHeadOf(Field::Comments)}}};
-    std::sort(ordered.begin(), ordered.end(),
-        [&](const auto &a, const auto &b) { return current.source[slot(a.first)] > current.source[slot(b.first)]; });
-    for (const auto &[field, head] : ordered) {
+    for (const auto &[field, head] : values) {
         if (differs(field))
-            setValue(changed, current.source[slot(field)], head, record.bytes(field), field != Field::Comments,
+            setValue(edit, card, current.source[slot(field)], head, record.bytes(field), field != Field::Comments,
                 phones.region);
     }
-    if (differs(Field::Name) || differs(Field::Surname))
-        setNames(changed, record);
-    return changed;
+    const NameChange names(card, current, record);
+    if (names.any())
+        setNames(edit, card, names);
+    return edit.bytes();
 }
 
 QByteArray newCardBytes(const EntryRecord &record, const QString &uid)

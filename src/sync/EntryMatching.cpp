@@ -9,9 +9,8 @@ namespace {
 // Beyond this many differences between the unchanged runs, the edit script
 // costs more than it could tell: the middle is then treated as one stretch.
 constexpr int kMostEdits = 2000;
-// Agreement that makes two entries one: a name or a surname is worth 2, each
-// phone and the comment 1, the predicted record number 3.
-constexpr int kSameEntry = 3;
+// The predicted record number adds this to likeness().
+constexpr int kPredictedPlace = 3;
 // Stretches larger than this are paired greedily rather than optimally.
 constexpr qint64 kLargestOptimalStretch = 250000;
 
@@ -66,14 +65,7 @@ template <typename Equal> std::optional<std::vector<Pair>> editScriptMatches(int
 
 int agreement(const NumberedEntry &before, qint64 recordNumber, const EntryRecord &now, qint64 shift)
 {
-    int score = before.recordNumber + shift == recordNumber ? 3 : 0;
-    for (const Field field : kAllFields) {
-        const QByteArrayView value = before.record.bytes(field);
-        if (value.isEmpty() || value != now.bytes(field))
-            continue;
-        score += field == Field::Name || field == Field::Surname ? 2 : 1;
-    }
-    return score;
+    return (before.recordNumber + shift == recordNumber ? kPredictedPlace : 0) + likeness(before.record, now);
 }
 
 class Matcher
@@ -187,6 +179,18 @@ private:
 };
 
 } // namespace
+
+int likeness(const EntryRecord &a, const EntryRecord &b)
+{
+    int score = 0;
+    for (const Field field : kAllFields) {
+        const QByteArrayView value = a.bytes(field);
+        if (value.isEmpty() || value != b.bytes(field))
+            continue;
+        score += field == Field::Name || field == Field::Surname ? 2 : 1;
+    }
+    return score;
+}
 
 EntryRecord valuesOnly(const EntryRecord &record)
 {

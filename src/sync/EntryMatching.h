@@ -29,6 +29,12 @@ struct EntryMatch
 
 EntryMatch matchEntries(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records);
 
+// How much two entries agree: a NAME or a SURNAME counts 2, each phone and
+// the comment 1, empty values nothing. kSameEntry is enough to take them for
+// one contact.
+int likeness(const EntryRecord &a, const EntryRecord &b);
+constexpr int kSameEntry = 3;
+
 // The record with only its five values, every other byte 0: what a sync
 // compares and keeps.
 EntryRecord valuesOnly(const EntryRecord &record);

@@ -1,112 +1,64 @@
 #include "sync/SyncCard.h"
 
-#include "contacts/vcard/VCardParser.h"
+#include "contacts/TextEncoding.h"
 #include "contacts/vcard/VCardWriter.h"
-
-#include <QStringList>
 
 namespace telkaro::sync {
 
-using contacts::appendFoldedLine;
-using contacts::vCardHeadEnd;
+using contacts::VCard;
+using contacts::VCardProperty;
 
 namespace {
 
-void addParameter(SyncCardProperty &property, const QString &parameter)
+// Every card of the file and the first thing the parser skipped or assumed.
+struct StrictParse : contacts::VCardSink
 {
-    const qsizetype equals = parameter.indexOf(QLatin1Char('='));
-    if (equals > 0 && parameter.first(equals).compare(QLatin1String("VALUE"), Qt::CaseInsensitive) == 0)
-        property.valueKind = parameter.sliced(equals + 1).remove(QLatin1Char('"')).toLower();
-}
+    QList<VCard> cards;
+    QString firstNote;
+    bool unended = false; // a card had no END:VCARD
 
-// Fills the parsed parts of a property from its unfolded line; false when
-// the line is no content line.
-bool describe(SyncCardProperty &property, const QByteArray &unfolded)
-{
-    const qsizetype colon = vCardHeadEnd(unfolded);
-    if (colon <= 0)
-        return false;
-    property.head = unfolded.first(colon);
-    property.value = QString::fromUtf8(unfolded.sliced(colon + 1));
-    const QStringList head = QString::fromUtf8(property.head).split(QLatin1Char(';'));
-    const QString &name = head.first();
-    property.name = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toUpper();
-    for (qsizetype i = 1; i < head.size(); ++i)
-        addParameter(property, head[i]);
-    return !property.name.isEmpty();
-}
-
-QByteArray withoutLineEnd(QByteArrayView line)
-{
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line.toByteArray();
-}
-
-bool isDelimiter(const SyncCardProperty &property, QLatin1String name)
-{
-    return property.name == name && property.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
-}
-
-// Splits the text into properties: a line that starts with a blank or a tab
-// continues the one before, and blank lines go with the property before them.
-QString splitProperties(const QByteArray &text, QList<SyncCardProperty> &properties)
-{
-    QList<QByteArray> unfolded;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        end = end < 0 ? text.size() : end + 1;
-        const QByteArrayView physical(text.constData() + start, end - start);
-        start = end;
-        const QByteArray line = withoutLineEnd(physical);
-        const bool continues = line.startsWith(' ') || line.startsWith('\t');
-        if (!properties.isEmpty() && (continues || line.trimmed().isEmpty())) {
-            properties.last().raw.append(physical);
-            if (continues)
-                unfolded.last().append(line.sliced(1));
-            continue;
-        }
-        if (line.trimmed().isEmpty())
-            continue;
-        SyncCardProperty property;
-        property.raw = physical.toByteArray();
-        properties.append(property);
-        unfolded.append(line);
+    void note(const QString &text) override
+    {
+        if (firstNote.isEmpty())
+            firstNote = text;
+        unended = unended || text.contains(QLatin1String("has no END:VCARD"));
     }
-    for (qsizetype i = 0; i < properties.size(); ++i) {
-        if (!describe(properties[i], unfolded[i]))
-            return QStringLiteral("property %1 is not a vCard content line (NAME:value)").arg(i + 1);
+    void card(VCard &&card) override { cards.append(std::move(card)); }
+};
+
+QString checkShape(const StrictParse &parse)
+{
+    if (parse.cards.isEmpty())
+        return QStringLiteral("the file does not start with BEGIN:VCARD");
+    if (parse.cards.size() > 1)
+        return parse.unended ? QStringLiteral("BEGIN:VCARD inside a vCard that has not ended")
+                             : QStringLiteral("the file holds more than one vCard");
+    if (parse.unended)
+        return QStringLiteral("the vCard has no END:VCARD");
+    if (!parse.firstNote.isEmpty()) {
+        QString note = parse.firstNote;
+        return note.endsWith(QLatin1String(", skipped")) ? note.chopped(9) : note;
     }
     return {};
 }
 
-QString checkShape(const QList<SyncCardProperty> &properties)
+QString checkContent(const VCard &card)
 {
-    if (properties.isEmpty() || !isDelimiter(properties.first(), QLatin1String("BEGIN")))
-        return QStringLiteral("the file does not start with BEGIN:VCARD");
-    for (qsizetype i = 1; i < properties.size(); ++i) {
-        if (isDelimiter(properties[i], QLatin1String("END")))
-            return i + 1 == properties.size() ? QString() : QStringLiteral("the file holds more than one vCard");
-        if (isDelimiter(properties[i], QLatin1String("BEGIN")))
-            return QStringLiteral("BEGIN:VCARD inside a vCard that has not ended");
-    }
-    return QStringLiteral("the vCard has no END:VCARD");
-}
-
-QString checkContent(const SyncCard &card)
-{
-    const int version = card.indexOf(QStringLiteral("VERSION"));
-    const QString number = version < 0 ? QString() : card.properties()[version].value.trimmed();
+    const QString number = card.version.trimmed();
     if (number.isEmpty())
         return QStringLiteral("the vCard has no VERSION");
     if (number != QLatin1String("3.0") && number != QLatin1String("4.0"))
         return QStringLiteral("vCard version %1 is not supported (3.0 and 4.0 are)").arg(number);
-    if (card.indexOf(QStringLiteral("N")) < 0 && card.indexOf(QStringLiteral("FN")) < 0)
+    if (card.indexesOf(QLatin1String("N")).isEmpty() && card.indexesOf(QLatin1String("FN")).isEmpty())
         return QStringLiteral("the vCard has neither N nor FN");
     return {};
+}
+
+QByteArray foldedLine(const QByteArray &head, const QByteArray &value)
+{
+    QByteArray lines;
+    contacts::appendFoldedLine(lines, head + ':' + value);
+    return lines;
 }
 
 } // namespace
@@ -118,57 +70,66 @@ std::optional<SyncCard> SyncCard::parse(const QByteArray &content, QString &erro
         return std::nullopt;
     }
     SyncCard card;
-    error = splitProperties(content.startsWith("\xEF\xBB\xBF") ? content.sliced(3) : content, card.m_properties);
+    card.m_text = content.startsWith("\xEF\xBB\xBF") ? content.sliced(3) : content;
+    StrictParse parse;
+    contacts::parseVCards(card.m_text, contacts::TextEncoding::utf8(), parse);
+    error = checkShape(parse);
     if (error.isEmpty())
-        error = checkShape(card.m_properties);
-    if (error.isEmpty())
-        error = checkContent(card);
+        error = checkContent(parse.cards.first());
     if (!error.isEmpty())
         return std::nullopt;
+    card.m_card = std::move(parse.cards.first());
+    // Nothing but blank lines follows END:VCARD, or the parser would have said so.
+    qsizetype last = card.m_text.size() - 1;
+    while (last >= 0 && QByteArrayView(" \t\r\n").contains(card.m_text[last]))
+        --last;
+    card.m_endAt = card.m_text.lastIndexOf('\n', last) + 1;
     return card;
 }
 
-QByteArray SyncCard::bytes() const
+int SyncCard::indexOf(QLatin1String name) const
 {
-    QByteArray out;
-    for (const SyncCardProperty &property : m_properties)
-        out.append(property.raw);
-    if (!out.endsWith('\n'))
-        out.append("\r\n");
-    return out;
-}
-
-int SyncCard::indexOf(const QString &name) const
-{
-    for (int i = 0; i < m_properties.size(); ++i) {
-        if (m_properties[i].name == name)
-            return i;
-    }
-    return -1;
+    const QList<int> found = m_card.indexesOf(name);
+    return found.isEmpty() ? -1 : found.first();
 }
 
 QString SyncCard::uid() const
 {
-    const int index = indexOf(QStringLiteral("UID"));
-    return index < 0 ? QString() : m_properties[index].value.trimmed();
+    const int index = indexOf(QLatin1String("UID"));
+    return index < 0 ? QString() : m_card.properties[index].value.trimmed();
 }
 
-SyncCardProperty SyncCard::property(const QByteArray &head, const QByteArray &value)
+QByteArray SyncCard::head(int index) const
 {
-    SyncCardProperty made;
-    const QByteArray line = head + ':' + value;
-    appendFoldedLine(made.raw, line);
-    describe(made, line);
-    return made;
+    const QByteArray &line = m_card.properties[index].raw;
+    return line.first(contacts::vCardHeadEnd(line));
 }
 
-void SyncCard::replace(int index, const SyncCardProperty &property) { m_properties[index] = property; }
-
-void SyncCard::remove(int index) { m_properties.removeAt(index); }
-
-void SyncCard::insertBeforeEnd(const SyncCardProperty &property)
+void CardEdit::replace(int index, const QByteArray &head, const QByteArray &value)
 {
-    m_properties.insert(m_properties.size() - 1, property);
+    m_replaced.insert(index, foldedLine(head, value));
+}
+
+void CardEdit::remove(int index) { m_replaced.insert(index, {}); }
+
+void CardEdit::add(const QByteArray &head, const QByteArray &value) { m_added += foldedLine(head, value); }
+
+QByteArray CardEdit::bytes() const
+{
+    const QByteArray &text = m_card.text();
+    const QList<VCardProperty> &properties = m_card.card().properties;
+    QByteArray out;
+    qsizetype at = 0;
+    for (auto it = m_replaced.cbegin(); it != m_replaced.cend(); ++it) {
+        const VCardProperty &property = properties[it.key()];
+        out.append(text.sliced(at, property.from - at)).append(it.value());
+        at = property.to;
+    }
+    const qsizetype end = m_card.endAt();
+    out.append(text.sliced(at, end - at)).append(m_added).append(text.sliced(end));
+    if (!out.endsWith('\n'))
+        out.append("\r\n");
+    return out;
 }
 
 } // namespace telkaro::sync

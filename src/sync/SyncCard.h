@@ -1,46 +1,60 @@
 #pragma once
 
+#include "contacts/vcard/VCardParser.h"
+
 #include <QByteArray>
-#include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
 namespace telkaro::sync {
 
-// One property of a card: the bytes it was read from, and what changing it
-// needs. What it means is the vCard reader's business (contacts/vcard/VCardParser.h).
-struct SyncCardProperty
-{
-    QByteArray raw; // its physical lines, folds and line ends included
-    QByteArray head; // unfolded, up to the colon: group, name and parameters
-    QString name; // upper case, without its group
-    QString valueKind; // the VALUE parameter, lower case
-    QString value; // unfolded and still escaped
-};
-
-// A vCard as its file holds it: its properties in order, each kept as the
-// bytes it was read from, so that whatever an entry does not take (EMAIL,
-// PHOTO, groups, parameters, extensions) goes back byte for byte. Only
-// vCard 3.0 and 4.0, the versions of CardDAV, whose lines fold in one way.
+// A vCard file as the vCard parser reads it, with the bytes each property
+// was read from, so that whatever an entry does not take (EMAIL, PHOTO,
+// groups, parameters, extensions) goes back byte for byte. Only one vCard
+// 3.0 or 4.0 a file, the versions of CardDAV, whose lines fold in one way,
+// and nothing the parser would skip: a sync that wrote such a card back
+// would lose the skipped lines.
 class SyncCard
 {
 public:
     // One vCard 3.0 or 4.0 in UTF-8; nothing and `error` set otherwise.
     static std::optional<SyncCard> parse(const QByteArray &content, QString &error);
 
-    QByteArray bytes() const;
-    const QList<SyncCardProperty> &properties() const { return m_properties; }
-    int indexOf(const QString &name) const; // the first property of that name, or -1
+    const contacts::VCard &card() const { return m_card; }
+    const QByteArray &text() const { return m_text; } // the file without a byte-order mark
+    qsizetype endAt() const { return m_endAt; } // where the END:VCARD line starts in text()
+    int indexOf(QLatin1String name) const; // the first property of that name, or -1
     QString uid() const;
-
-    // A property made anew from its head and escaped value, folded.
-    static SyncCardProperty property(const QByteArray &head, const QByteArray &value);
-    void replace(int index, const SyncCardProperty &property);
-    void remove(int index);
-    void insertBeforeEnd(const SyncCardProperty &property);
+    // A property's name and parameters, unfolded, up to the colon.
+    QByteArray head(int index) const;
 
 private:
-    QList<SyncCardProperty> m_properties; // BEGIN and END included
+    QByteArray m_text;
+    qsizetype m_endAt = 0;
+    contacts::VCard m_card;
+};
+
+// A card with some of its properties replaced, removed or added; every other
+// byte of the file stays as it was.
+class CardEdit
+{
+public:
+    explicit CardEdit(const SyncCard &card)
+        : m_card(card)
+    {}
+
+    // The property made anew from its head and escaped value, folded.
+    void replace(int index, const QByteArray &head, const QByteArray &value);
+    void remove(int index);
+    void add(const QByteArray &head, const QByteArray &value); // before END:VCARD
+
+    QByteArray bytes() const;
+
+private:
+    const SyncCard &m_card;
+    QMap<int, QByteArray> m_replaced; // property index: its new lines, empty when removed
+    QByteArray m_added;
 };
 
 } // namespace telkaro::sync

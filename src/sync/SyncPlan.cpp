@@ -37,18 +37,21 @@ struct LooseCard
 {
     QString name;
     QByteArray bytes;
+    QByteArray hash;
     CardStamp stamp;
     MappedCard entry;
+    bool fromConflict = false;
 };
 
 class Planner
 {
 public:
     Planner(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-        const std::function<QString()> &newUid, const PhoneRules &phones)
+        const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones)
         : m_before(before)
         , m_cards(cards)
         , m_newUid(newUid)
+        , m_readCard(readCard)
         , m_phones(phones)
     {
         m_plan.records = records;
@@ -65,13 +68,20 @@ public:
         }
         const EntryMatch match = matchEntries(entries, m_plan.records);
         std::size_t entry = 0;
+        std::vector<qint64> numbers; // per pair of the last state: its record now, or the one before it
+        qint64 last = -1;
         for (const SyncPair &pair : m_before.pairs) {
             m_known.insert(pair.card);
             const CardInput *card = findCard(pair.card);
-            if (pair.recordNumber < 0)
+            if (pair.recordNumber < 0) {
                 settleCardOnly(pair, card);
-            else
-                settle(pair, match.recordOf[entry++], card);
+                numbers.push_back(-1);
+                continue;
+            }
+            const qint64 now = match.recordOf[entry++];
+            settle(pair, now, card);
+            last = std::max(last, now);
+            numbers.push_back(now >= 0 ? now : last);
         }
         m_looseEntries.insert(m_looseEntries.end(), match.added.begin(), match.added.end());
         for (const CardInput &card : m_cards) {
@@ -79,21 +89,46 @@ public:
                 takeNewCard(card);
         }
         pairLoose();
+        if (m_plan.changesAnything() || !m_plan.trashCopies.empty())
+            noteEnded(numbers); // for the journal, which a sync that changes nothing does not write
+        // In the order of their records, which the next sync's matching expects.
+        const auto byRecord = [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; };
+        if (!std::is_sorted(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord))
+            std::stable_sort(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord);
         return std::move(m_plan);
     }
 
 private:
+    void noteEnded(const std::vector<qint64> &numbers)
+    {
+        QSet<QString> kept;
+        for (const SyncPair &pair : m_plan.state.pairs)
+            kept.insert(pair.card);
+        for (std::size_t i = 0; i < m_before.pairs.size(); ++i) {
+            if (kept.contains(m_before.pairs[i].card))
+                continue;
+            SyncPair ended = m_before.pairs[i];
+            ended.recordNumber = numbers[i];
+            ended.written = Written::Ended;
+            m_plan.ended.push_back(ended);
+        }
+    }
+
     const CardInput *findCard(const QString &name) const
     {
         const auto found = m_cardIndex.constFind(name);
         return found == m_cardIndex.constEnd() ? nullptr : &m_cards[*found];
     }
 
-    std::size_t keep(const QString &card, qint64 recordNumber, const EntryRecord &values, const QByteArray &bytes,
-        const CardStamp &stamp)
+    QByteArray bytesOf(const CardInput &input) const
     {
-        m_plan.state.pairs.push_back({card, recordNumber, values, bytes, stamp});
-        return m_plan.state.pairs.size() - 1;
+        return input.unchanged ? m_readCard(input.file.name) : input.bytes;
+    }
+
+    void keep(const QString &card, qint64 recordNumber, const EntryRecord &values, const QByteArray &hash,
+        const CardStamp &stamp, Written written = Written::Nothing)
+    {
+        m_plan.state.pairs.push_back({card, recordNumber, values, hash, stamp, written});
     }
 
     void say(QChar mark, const QString &what, LineStep step = {})
@@ -119,9 +154,11 @@ private:
         return card;
     }
 
-    void writeCard(const QString &name, const QByteArray &bytes, std::size_t pair)
+    // The card written, and its pair, whose stamp the write tells.
+    void writeCard(const QString &name, const QByteArray &bytes, qint64 recordNumber, const EntryRecord &values)
     {
-        m_plan.cardWrites.push_back({name, bytes, pair});
+        m_plan.cardWrites.push_back({name, bytes});
+        keep(name, recordNumber, values, cardHashOf(bytes), {}, Written::Card);
     }
 
     void setRecord(qint64 recordNumber, const EntryRecord &values)
@@ -149,9 +186,8 @@ private:
     {
         if (!input)
             return;
-        const QByteArray bytes = input->unchanged ? pair.cardBytes : input->bytes;
-        if (bytes == pair.cardBytes) {
-            keep(pair.card, -1, pair.entry, bytes, input->file.stamp);
+        if (input->unchanged || cardHashOf(input->bytes) == pair.cardHash) {
+            keep(pair.card, -1, pair.entry, pair.cardHash, input->file.stamp);
             return;
         }
         takeNewCard(*input);
@@ -167,9 +203,10 @@ private:
             conflict(QStringLiteral("%1: changed in the file, its card deleted; the entry stays and gets a new card")
                          .arg(shownName(entry)));
             m_looseEntries.push_back(now);
+            m_conflictEntries.insert(now);
             return;
         }
-        m_plan.trashCopies.emplace_back(pair.card, pair.cardBytes);
+        m_plan.trashCopies.emplace_back(pair.card, newCardBytes(pair.entry, pair.card.chopped(4)));
         blankRecord(now);
         say(u'-', QStringLiteral("entry ") + shownName(entry), afterFileReplace());
     }
@@ -183,25 +220,26 @@ private:
             settleWithoutCard(pair, now, entryChanged);
             return;
         }
-        const QByteArray bytes = input->unchanged ? pair.cardBytes : input->bytes;
-        const bool cardTouched = bytes != pair.cardBytes;
+        const QByteArray hash = input->unchanged ? pair.cardHash : cardHashOf(input->bytes);
+        const bool cardTouched = hash != pair.cardHash;
         if (entryGone && !cardTouched) {
             trashCard(pair);
             return;
         }
         if (!entryChanged && !cardTouched) {
-            keep(pair.card, now, entry, bytes, input->file.stamp);
+            keep(pair.card, now, entry, hash, input->file.stamp);
             return;
         }
+        const QByteArray bytes = bytesOf(*input);
         const std::optional<SyncCard> card = parsed(pair.card, bytes);
         if (!card) {
             // Tried again at the next sync, once the card can be read.
-            keep(pair.card, now, pair.entry, pair.cardBytes, pair.stamp);
+            keep(pair.card, now, pair.entry, pair.cardHash, pair.stamp);
             return;
         }
         const MappedCard mapped = mapCard(*card, m_phones);
         const EntryRecord values = valuesOnly(mapped.record);
-        LooseCard loose{pair.card, bytes, input->file.stamp, mapped};
+        LooseCard loose{pair.card, bytes, cardHashOf(bytes), input->file.stamp, mapped};
         if (entryGone && values == pair.entry)
             trashCard(pair);
         else if (entryGone)
@@ -227,11 +265,10 @@ private:
         const LooseCard &found, bool entryChanged)
     {
         if (!entryChanged) {
-            keep(pair.card, now, entry, found.bytes, found.stamp);
+            keep(pair.card, now, entry, found.hash, found.stamp);
             return;
         }
-        const QByteArray bytes = cardWithEntry(card, entry, m_phones).bytes();
-        writeCard(pair.card, bytes, keep(pair.card, now, entry, bytes, found.stamp));
+        writeCard(pair.card, cardWithEntry(card, entry, m_phones), now, entry);
         ++m_plan.counts.cardsChanged;
         say(u'~', QStringLiteral("card %1: %2").arg(shownName(entry), changedFields(pair.entry, entry)),
             afterCardWrite());
@@ -245,23 +282,25 @@ private:
             blankRecord(now);
             say(u'-', QStringLiteral("entry %1 (its card %2 has no name now)").arg(shownName(entry), name),
                 afterFileReplace());
-            keep(name, -1, values, card.bytes, card.stamp);
+            keep(name, -1, values, card.hash, card.stamp, Written::Entry);
             return;
         }
-        if (!(entry == values)) {
+        const bool changes = !(entry == values);
+        if (changes) {
             setRecord(now, values);
             ++m_plan.counts.entriesChanged;
             say(u'~', QStringLiteral("entry %1: %2").arg(shownName(values), changedFields(entry, values)),
                 afterFileReplace());
             addNotes(name, card.entry.notes);
         }
-        keep(name, now, values, card.bytes, card.stamp);
+        keep(name, now, values, card.hash, card.stamp, changes ? Written::Entry : Written::Nothing);
     }
 
     void entryDeletedCardChanged(const SyncPair &pair, LooseCard card)
     {
         conflict(QStringLiteral("%1: deleted in the file, its card changed; the card stays and is an entry again")
                      .arg(shownName(pair.entry)));
+        card.fromConflict = true;
         m_looseCards.push_back(std::move(card));
     }
 
@@ -271,44 +310,47 @@ private:
                                 "the card's are a second entry")
                      .arg(shownName(entry), shownName(card.entry.record)));
         m_looseEntries.push_back(now);
+        m_conflictEntries.insert(now);
+        card.fromConflict = true;
         m_looseCards.push_back(std::move(card));
     }
 
     void takeNewCard(const CardInput &input)
     {
-        const std::optional<SyncCard> card = parsed(input.file.name, input.bytes);
+        const QByteArray bytes = bytesOf(input);
+        const std::optional<SyncCard> card = parsed(input.file.name, bytes);
         if (!card)
             return;
         MappedCard mapped = mapCard(*card, m_phones);
         if (mapped.record.isNameless()) {
             say(u'!', QStringLiteral("card %1: no name, so no entry").arg(input.file.name));
-            keep(input.file.name, -1, valuesOnly(mapped.record), input.bytes, input.file.stamp);
+            keep(input.file.name, -1, valuesOnly(mapped.record), cardHashOf(bytes), input.file.stamp);
             return;
         }
-        m_looseCards.push_back({input.file.name, input.bytes, input.file.stamp, std::move(mapped)});
+        m_looseCards.push_back({input.file.name, bytes, cardHashOf(bytes), input.file.stamp, std::move(mapped)});
     }
 
     // An entry and a card that hold the same values are one contact: after a
-    // first sync of two sides that already shared contacts, or after a sync
-    // that stopped before it could save its state.
+    // first sync of two sides that already shared contacts, or after a fresh
+    // start. So are an entry and a card that agree enough (likeness()): the
+    // card takes the entry's values and its old version goes to the trash.
+    // What a conflict set apart stays apart.
     void pairLoose()
     {
-        QHash<QByteArray, QList<std::size_t>> cardsByValues;
-        for (std::size_t i = 0; i < m_looseCards.size(); ++i)
-            cardsByValues[key(valuesOnly(m_looseCards[i].entry.record))].append(i);
-        std::vector<bool> cardTaken(m_looseCards.size(), false);
         std::sort(m_looseEntries.begin(), m_looseEntries.end());
-        for (const qint64 recordNumber : m_looseEntries) {
+        std::vector<bool> cardTaken(m_looseCards.size(), false);
+        std::vector<qint64> unpaired = pairSame(cardTaken);
+        LooseIndex index(m_looseCards, cardTaken);
+        for (const qint64 recordNumber : unpaired) {
             const EntryRecord values = valuesOnly(m_plan.records[recordNumber]);
-            QList<std::size_t> &same = cardsByValues[key(values)];
-            if (same.isEmpty()) {
+            const std::optional<std::size_t> like
+                = m_conflictEntries.contains(recordNumber) ? std::nullopt : index.likest(values);
+            if (!like) {
                 addCard(recordNumber, values);
                 continue;
             }
-            const std::size_t index = same.takeFirst();
-            cardTaken[index] = true;
-            const LooseCard &card = m_looseCards[index];
-            keep(card.name, recordNumber, values, card.bytes, card.stamp);
+            cardTaken[*like] = true;
+            takeEntryValues(m_looseCards[*like], recordNumber, values);
         }
         for (std::size_t i = 0; i < m_looseCards.size(); ++i) {
             if (!cardTaken[i])
@@ -316,12 +358,94 @@ private:
         }
     }
 
+    // Pairs the entries and cards of equal values; the entries left.
+    std::vector<qint64> pairSame(std::vector<bool> &cardTaken)
+    {
+        QHash<QByteArray, QList<std::size_t>> cardsByValues;
+        for (std::size_t i = 0; i < m_looseCards.size(); ++i)
+            cardsByValues[key(valuesOnly(m_looseCards[i].entry.record))].append(i);
+        std::vector<qint64> left;
+        for (const qint64 recordNumber : m_looseEntries) {
+            const EntryRecord values = valuesOnly(m_plan.records[recordNumber]);
+            const auto same = cardsByValues.find(key(values));
+            if (same == cardsByValues.end() || same->isEmpty()) {
+                left.push_back(recordNumber);
+                continue;
+            }
+            const std::size_t index = same->takeFirst();
+            cardTaken[index] = true;
+            const LooseCard &card = m_looseCards[index];
+            keep(card.name, recordNumber, values, card.hash, card.stamp);
+        }
+        return left;
+    }
+
+    // The loose cards no conflict set free, found by each of their values.
+    class LooseIndex
+    {
+    public:
+        LooseIndex(const std::vector<LooseCard> &cards, const std::vector<bool> &taken)
+            : m_cards(cards)
+            , m_taken(taken)
+        {
+            for (std::size_t i = 0; i < cards.size(); ++i) {
+                if (taken[i] || cards[i].fromConflict)
+                    continue;
+                for (const Field field : kAllFields) {
+                    const QByteArrayView value = cards[i].entry.record.bytes(field);
+                    if (!value.isEmpty())
+                        m_byValue[valueKey(field, value)].append(i);
+                }
+            }
+        }
+
+        std::optional<std::size_t> likest(const EntryRecord &values) const
+        {
+            std::optional<std::size_t> best;
+            int bestScore = kSameEntry - 1;
+            for (const Field field : kAllFields) {
+                for (const std::size_t i : m_byValue.value(valueKey(field, values.bytes(field)))) {
+                    const int score = m_taken[i] ? 0 : likeness(values, valuesOnly(m_cards[i].entry.record));
+                    if (score > bestScore || (score == bestScore && best && i < *best)) {
+                        best = i;
+                        bestScore = score;
+                    }
+                }
+            }
+            return best;
+        }
+
+    private:
+        static QByteArray valueKey(Field field, QByteArrayView value)
+        {
+            return QByteArray(1, char('0' + static_cast<int>(field))) + value.toByteArray();
+        }
+
+        const std::vector<LooseCard> &m_cards;
+        const std::vector<bool> &m_taken;
+        QHash<QByteArray, QList<std::size_t>> m_byValue;
+    };
+
+    void takeEntryValues(const LooseCard &card, qint64 recordNumber, const EntryRecord &values)
+    {
+        QString error;
+        const std::optional<SyncCard> parsedCard = SyncCard::parse(card.bytes, error);
+        const EntryRecord before = valuesOnly(card.entry.record);
+        m_plan.trashCopies.emplace_back(card.name, card.bytes);
+        writeCard(card.name, cardWithEntry(*parsedCard, values), recordNumber, values);
+        ++m_plan.counts.cardsChanged;
+        say(u'~',
+            QStringLiteral("card %1: %2 (an entry and a card that differ, taken for one contact; the card's "
+                           "old version is in the trash)")
+                .arg(shownName(values), changedFields(before, values)),
+            afterCardWrite());
+    }
+
     void addCard(qint64 recordNumber, const EntryRecord &values)
     {
         const QString uid = m_newUid();
         const QString name = uid + QStringLiteral(".vcf");
-        const QByteArray bytes = newCardBytes(m_plan.records[recordNumber], uid);
-        writeCard(name, bytes, keep(name, recordNumber, values, bytes, {}));
+        writeCard(name, newCardBytes(m_plan.records[recordNumber], uid), recordNumber, values);
         ++m_plan.counts.cardsAdded;
         say(u'+', QStringLiteral("card ") + shownName(values), afterCardWrite());
     }
@@ -332,7 +456,7 @@ private:
         const qint64 recordNumber = qint64(m_plan.records.size());
         m_plan.records.push_back(card.entry.record);
         m_plan.fileChanged = true;
-        keep(card.name, recordNumber, values, card.bytes, card.stamp);
+        keep(card.name, recordNumber, values, card.hash, card.stamp, Written::Entry);
         ++m_plan.counts.entriesAdded;
         say(u'+', QStringLiteral("entry ") + shownName(values), afterFileReplace());
         addNotes(card.name, card.entry.notes);
@@ -341,10 +465,12 @@ private:
     const SyncState &m_before;
     const std::vector<CardInput> &m_cards;
     const std::function<QString()> &m_newUid;
+    const CardReader &m_readCard;
     const PhoneRules &m_phones;
     QHash<QString, std::size_t> m_cardIndex;
     QSet<QString> m_known; // cards the last sync knew
     std::vector<qint64> m_looseEntries;
+    QSet<qint64> m_conflictEntries; // loose entries a conflict set apart
     std::vector<LooseCard> m_looseCards;
     SyncPlan m_plan;
 };
@@ -352,9 +478,9 @@ private:
 } // namespace
 
 SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-    const std::function<QString()> &newUid, const PhoneRules &phones)
+    const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones)
 {
-    return Planner(records, before, cards, newUid, phones).run();
+    return Planner(records, before, cards, newUid, readCard, phones).run();
 }
 
 } // namespace telkaro::sync

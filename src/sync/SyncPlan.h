@@ -14,7 +14,7 @@
 namespace telkaro::sync {
 
 // A card file of the vdir as the sync found it. Its bytes are read only when
-// its stamp differs from the last sync's.
+// its stamp differs from the last sync's, or when the sync changes the card.
 struct CardInput
 {
     CardFile file;
@@ -22,11 +22,13 @@ struct CardInput
     QByteArray bytes;
 };
 
+// Reads a card the plan needs after all; throws when it cannot.
+using CardReader = std::function<QByteArray(const QString &name)>;
+
 struct CardWrite
 {
     QString name;
     QByteArray bytes;
-    std::size_t pair; // the pair of the new state that gets its stamp
 };
 
 // The step of a sync whose doing a line tells: a line is told once its step
@@ -58,8 +60,11 @@ struct SyncPlan
     bool fileChanged = false;
     std::vector<CardWrite> cardWrites;
     QStringList trashMoves; // card files that go to the trash
-    std::vector<std::pair<QString, QByteArray>> trashCopies; // last synced copies of cards deleted in the vdir
+    // Copies that go to the trash: a card deleted in the vdir (made of its
+    // entry's last values), a card whose values an entry takes over.
+    std::vector<std::pair<QString, QByteArray>> trashCopies;
     SyncState state; // the state afterwards
+    std::vector<SyncPair> ended; // the pairs of the last state that this sync ends, for its journal
     std::vector<PlanLine> lines; // one per change, for standard output
     QStringList notes; // what the import's fitting cut or replaced, for standard error
     SyncCounts counts;
@@ -70,6 +75,6 @@ struct SyncPlan
 // The three-way comparison: the directory file's records and the vdir's
 // cards against the state of the last sync. `newUid` names new cards.
 SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
-    const std::function<QString()> &newUid, const PhoneRules &phones = {});
+    const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones = {});
 
 } // namespace telkaro::sync

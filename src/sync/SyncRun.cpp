@@ -2,14 +2,18 @@
 
 #include "core/DirectoryAppend.h"
 #include "core/DirectoryFile.h"
+#include "core/HistoryChanges.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
+#include "sync/JournalResolution.h"
 #include "sync/SyncState.h"
 #include "sync/VdirFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <numeric>
 
 namespace telkaro::sync {
 namespace {
@@ -22,6 +26,8 @@ struct SyncStopped
 };
 
 QString stateFile(const VdirFolder &folder) { return folder.stateFolder() + QStringLiteral("/state"); }
+
+QString journalFile(const VdirFolder &folder) { return folder.stateFolder() + QStringLiteral("/journal"); }
 
 void check(int code, const QString &file, const QString &after = {})
 {
@@ -103,13 +109,72 @@ struct Progress
     }
 };
 
-// The restore first, then cards, then the directory file, then the state: a
-// sync stopped at any point leaves changes that the next one recognises as
-// done (a card and an entry with equal values are one contact), so nothing
-// is made twice.
-void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const QString &restore, Progress &progress)
+QByteArray readCard(const VdirFolder &folder, const QString &name)
+{
+    QByteArray bytes;
+    check(folder.read(name, bytes), folder.path() + QLatin1Char('/') + name);
+    return bytes;
+}
+
+void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
+{
+    QHash<QString, std::size_t> pairOf;
+    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
+        pairOf.insert(plan.state.pairs[i].card, i);
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        plan.state.pairs[pairOf.value(plan.cardWrites[i].name)].stamp = stamps[i];
+}
+
+// The cards in the journal's order, so that the next sync takes a card
+// missing before one that was written for one written and deleted since;
+// the lines follow their cards.
+void orderCardWrites(SyncPlan &plan)
+{
+    QHash<QString, std::size_t> position;
+    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
+        position.insert(plan.state.pairs[i].card, i);
+    std::vector<std::size_t> order(plan.cardWrites.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return position.value(plan.cardWrites[a].name) < position.value(plan.cardWrites[b].name);
+    });
+    std::vector<std::size_t> moved(order.size());
+    std::vector<CardWrite> ordered;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        moved[order[i]] = i;
+        ordered.push_back(std::move(plan.cardWrites[order[i]]));
+    }
+    plan.cardWrites = std::move(ordered);
+    for (PlanLine &line : plan.lines) {
+        if (line.step.kind == LineStep::CardWrite)
+            line.step.index = moved[line.step.index];
+    }
+}
+
+// The entries the sync blanks reach the history's disk before the file is replaced.
+void replaceKeepingHistory(
+    DirectoryFile &current, const std::vector<EntryRecord> &before, const std::vector<EntryRecord> &after)
+{
+    History history(current.name());
+    history.append(blankedBySync(before, after));
+    replaceDirectoryFile(current, after);
+    history.markDone();
+}
+
+// The journal first, on the disk before anything it tells of; then the
+// restore, cards, the trash, the directory file and the state. A sync
+// stopped at any point leaves a journal from which the next one tells its
+// work from the user's.
+void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const std::vector<EntryRecord> &before,
+    const QString &restore, const QByteArray &fileBefore, Progress &progress)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
+    orderCardWrites(plan);
+    SyncJournal journal{plan.state, fileBefore, plan.fileChanged ? fileHashOf(plan.records) : fileBefore};
+    journal.after.pairs.insert(journal.after.pairs.end(), plan.ended.begin(), plan.ended.end());
+    check(journal.save(journalFile(folder)), journalFile(folder));
+    for (SyncPair &pair : plan.state.pairs)
+        pair.written = Written::Nothing;
     if (!restore.isEmpty()) {
         check(folder.restoreFromTrash(restore), folder.trashFolder() + QLatin1Char('/') + restore);
         progress.restored = true;
@@ -120,8 +185,7 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     std::vector<CardStamp> stamps;
     const int written = folder.write(cards, stamps);
     progress.cardsWritten = stamps.size();
-    for (std::size_t i = 0; i < stamps.size(); ++i)
-        plan.state.pairs[plan.cardWrites[i].pair].stamp = stamps[i];
+    giveStamps(plan, stamps);
     check(written, folder.path());
     for (const auto &[name, bytes] : plan.trashCopies)
         check(folder.copyToTrash(name, bytes), folder.trashFolder());
@@ -130,10 +194,36 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
         ++progress.trashMoves;
     }
     if (plan.fileChanged) {
-        replaceDirectoryFile(current, plan.records);
+        replaceKeepingHistory(current, before, plan.records);
         progress.fileReplaced = true;
     }
     check(plan.state.save(stateFile(folder)), stateFile(folder));
+    QFile::remove(journalFile(folder));
+}
+
+// What a stopped sync reached, learnt from its journal; saved as the state
+// before anything else is done, so that a sync stopped again learns from
+// its own journal.
+SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vector<EntryRecord> &records, bool dryRun)
+{
+    if (!QFile::exists(journalFile(folder)))
+        return state;
+    SyncJournal journal;
+    QString error;
+    check(SyncJournal::load(journalFile(folder), journal, error), journalFile(folder));
+    if (!error.isEmpty())
+        throw SyncStopped{journalFile(folder), error};
+    state = resolveJournal(journal, state, records, [&](const QString &name) -> std::optional<QByteArray> {
+        QByteArray bytes;
+        if (folder.read(name, bytes) != 0)
+            return std::nullopt;
+        return cardHashOf(bytes);
+    });
+    if (!dryRun) {
+        check(state.save(stateFile(folder)), stateFile(folder));
+        QFile::remove(journalFile(folder));
+    }
+    return state;
 }
 
 QStringList told(const SyncPlan &plan, const Progress &progress, const QString &restore)
@@ -187,7 +277,8 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    const SyncState state = loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists);
+    const SyncState state
+        = afterJournal(folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists), records, dryRun);
     const CardListing listing = folder.cards();
     for (const PassedOverFile &file : listing.passedOver)
         report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
@@ -195,19 +286,19 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
     SyncPlan plan = planSync(
-        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }, options.phones);
+        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        [&](const QString &name) { return readCard(folder, name); }, options.phones);
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.notes = plan.notes;
     report.counts = plan.counts;
     Progress progress;
-    const bool stateChanged = plan.state.serialized() != state.serialized();
     if (dryRun) {
         progress = {true, plan.cardWrites.size(), std::size_t(plan.trashMoves.size()), true};
-    } else if (plan.changesAnything() || stateChanged || !fileExists || !options.restore.isEmpty()) {
+    } else if (plan.changesAnything() || !(plan.state == state) || !fileExists || !options.restore.isEmpty()) {
         if (!fileExists)
             plan.fileChanged = true;
         try {
-            apply(plan, folder, current, options.restore, progress);
+            apply(plan, folder, current, records, options.restore, fileHashOf(records), progress);
         } catch (...) {
             report.lines += told(plan, progress, options.restore);
             throw;

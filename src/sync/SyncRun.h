@@ -31,8 +31,9 @@ struct SyncOptions
 constexpr int kTrashDays = 30;
 
 // Keeps the directory file `fileName` in step with the vdir `vdir`. A sync
-// that stops leaves both sides as the next one recognises them (cards first,
-// then the directory file, then the state) and tells only what it did.
+// that stops leaves a journal of what it was doing, written before it did
+// any of it, from which the next one tells the stopped sync's work from the
+// user's changes since; it tells only what it did.
 SyncReport syncWithVdir(const QString &fileName, const QString &vdir, const SyncOptions &options);
 
 } // namespace telkaro::sync

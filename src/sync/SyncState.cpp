@@ -3,75 +3,183 @@
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 namespace telkaro::sync {
 namespace {
 
-const QByteArray kHeader = "telkaro-sync 1";
+const QByteArray kStateHeader = "telkaro-sync 2";
+const QByteArray kJournalHeader = "telkaro-journal 1";
 
 QByteArray number(qint64 value) { return QByteArray::number(value); }
 
-// card, record number, entry, card size, time, inode, card bytes
-constexpr int kColumns = 7;
-
-bool parsePair(const QByteArray &line, SyncPair &pair)
+// A value in one column: tabs, line ends and backslashes escaped.
+QByteArray escapedColumn(QByteArrayView value)
 {
-    const QList<QByteArray> columns = line.split('\t');
-    if (columns.size() != kColumns)
-        return false;
-    bool ok[5] = {};
-    pair.card = QString::fromUtf8(columns[0]);
-    pair.recordNumber = columns[1].toLongLong(&ok[0]);
-    const QByteArray entry = QByteArray::fromBase64(columns[2]);
-    pair.stamp.size = columns[3].toLongLong(&ok[1]);
-    pair.stamp.modifiedNs = columns[4].toLongLong(&ok[2]);
-    pair.stamp.inode = columns[5].toLongLong(&ok[3]);
-    pair.cardBytes = QByteArray::fromBase64(columns[6]);
-    ok[4] = entry.size() == EntryRecord::kSize;
-    pair.entry = EntryRecord::fromRaw(entry);
-    return !pair.card.isEmpty() && ok[0] && ok[1] && ok[2] && ok[3] && ok[4];
+    QByteArray out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        if (c == '\\')
+            out.append("\\\\");
+        else if (c == '\t')
+            out.append("\\t");
+        else if (c == '\n')
+            out.append("\\n");
+        else if (c == '\r')
+            out.append("\\r");
+        else
+            out.append(c);
+    }
+    return out;
 }
 
-} // namespace
-
-int SyncState::load(const QString &path, SyncState &state, QString &error)
+QByteArray unescapedColumn(QByteArrayView column)
 {
-    state = SyncState();
+    QByteArray out;
+    out.reserve(column.size());
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        if (column[i] != '\\' || i + 1 == column.size()) {
+            out.append(column[i]);
+            continue;
+        }
+        const char next = column[++i];
+        out.append(next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+    }
+    return out;
+}
+
+// written, card, record number, five values, card size, time, inode, hash
+constexpr int kColumns = 12;
+
+QByteArray serializedPair(const SyncPair &pair)
+{
+    QByteArray out = QByteArray(1, char(pair.written)) + '\t' + escapedColumn(pair.card.toUtf8()) + '\t'
+        + number(pair.recordNumber);
+    for (const Field field : kAllFields)
+        out += '\t' + escapedColumn(pair.entry.bytes(field));
+    return out + '\t' + number(pair.stamp.size) + '\t' + number(pair.stamp.modifiedNs) + '\t' + number(pair.stamp.inode)
+        + '\t' + pair.cardHash.toBase64(QByteArray::OmitTrailingEquals) + '\n';
+}
+
+bool parsePair(QByteArrayView line, SyncPair &pair)
+{
+    QList<QByteArrayView> columns;
+    for (qsizetype start = 0;;) {
+        const qsizetype tab = line.indexOf('\t', start);
+        columns.append(line.sliced(start, (tab < 0 ? line.size() : tab) - start));
+        if (tab < 0)
+            break;
+        start = tab + 1;
+    }
+    if (columns.size() != kColumns || columns[0].size() != 1)
+        return false;
+    const char written = columns[0][0];
+    if (written != char(Written::Nothing) && written != char(Written::Card) && written != char(Written::Entry)
+        && written != char(Written::Ended))
+        return false;
+    pair.written = Written(written);
+    pair.card = QString::fromUtf8(unescapedColumn(columns[1]));
+    bool ok[4] = {};
+    pair.recordNumber = columns[2].toLongLong(&ok[0]);
+    int column = 3;
+    for (const Field field : kAllFields) {
+        const QByteArray value = unescapedColumn(columns[column++]);
+        if (value.size() > EntryRecord::capacity(field))
+            return false;
+        pair.entry.setBytes(field, value);
+    }
+    pair.stamp.size = columns[8].toLongLong(&ok[1]);
+    pair.stamp.modifiedNs = columns[9].toLongLong(&ok[2]);
+    pair.stamp.inode = columns[10].toLongLong(&ok[3]);
+    pair.cardHash = QByteArray::fromBase64(columns[11].toByteArray());
+    return !pair.card.isEmpty() && ok[0] && ok[1] && ok[2] && ok[3];
+}
+
+QByteArray serializedPairs(const SyncState &state)
+{
+    QByteArray out = escapedColumn(state.directoryFile.toUtf8()) + '\n';
+    for (const SyncPair &pair : state.pairs)
+        out += serializedPair(pair);
+    return out;
+}
+
+// The text after the header line: the directory file's name, then a pair a line.
+QString parsePairs(const QByteArray &content, qsizetype from, SyncState &state)
+{
+    const qsizetype nameEnd = content.indexOf('\n', from);
+    if (nameEnd < 0 || !content.endsWith('\n'))
+        return QStringLiteral("damaged");
+    state.directoryFile = QString::fromUtf8(unescapedColumn(QByteArrayView(content).sliced(from, nameEnd - from)));
+    int line = 3;
+    for (qsizetype start = nameEnd + 1; start < content.size(); ++line) {
+        const qsizetype end = content.indexOf('\n', start);
+        SyncPair pair;
+        if (!parsePair(QByteArrayView(content).sliced(start, end - start), pair))
+            return QStringLiteral("damaged (line %1)").arg(line);
+        state.pairs.push_back(std::move(pair));
+        start = end + 1;
+    }
+    return {};
+}
+
+// Reads a file of ours whose first line is `header`, then what `rest` reads.
+template <typename Rest> int loadFile(const QString &path, const QByteArray &header, QString &error, Rest rest)
+{
     if (!QFile::exists(path))
         return 0;
     QByteArray content;
     if (const int code = files::readAll(path, content))
         return code;
-    QList<QByteArray> lines = content.split('\n');
-    if (lines.size() < 2 || !lines.first().startsWith(kHeader + '\t') || !lines.last().isEmpty()) {
-        error = QStringLiteral("%1 is damaged").arg(path);
-        return 0;
-    }
-    state.directoryFile = QString::fromUtf8(lines.first().sliced(kHeader.size() + 1));
-    state.pairs.reserve(lines.size());
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
-        SyncPair pair;
-        if (!parsePair(lines[i], pair)) {
-            error = QStringLiteral("%1 is damaged (line %2)").arg(path).arg(i + 1);
-            return 0;
-        }
-        state.pairs.push_back(std::move(pair));
-    }
+    const qsizetype headerEnd = content.indexOf('\n');
+    const QString problem
+        = headerEnd < 0 || !content.startsWith(header) ? QStringLiteral("damaged") : rest(content, headerEnd);
+    if (!problem.isEmpty())
+        error = QStringLiteral("%1 is %2").arg(path, problem);
     return 0;
 }
 
-QByteArray SyncState::serialized() const
+} // namespace
+
+QByteArray cardHashOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
+
+QByteArray fileHashOf(const std::vector<EntryRecord> &records)
 {
-    QByteArray out = kHeader + '\t' + directoryFile.toUtf8() + '\n';
-    for (const SyncPair &pair : pairs) {
-        out += pair.card.toUtf8() + '\t' + number(pair.recordNumber) + '\t'
-            + QByteArray(pair.entry.raw(), EntryRecord::kSize).toBase64() + '\t' + number(pair.stamp.size) + '\t'
-            + number(pair.stamp.modifiedNs) + '\t' + number(pair.stamp.inode) + '\t' + pair.cardBytes.toBase64() + '\n';
-    }
-    return out;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const EntryRecord &record : records)
+        hash.addData(QByteArrayView(record.raw(), EntryRecord::kSize));
+    return hash.result();
 }
 
-int SyncState::save(const QString &path) const { return files::saveAtomically(path, serialized()); }
+int SyncState::load(const QString &path, SyncState &state, QString &error)
+{
+    state = SyncState();
+    return loadFile(path, kStateHeader + '\n', error,
+        [&](const QByteArray &content, qsizetype headerEnd) { return parsePairs(content, headerEnd + 1, state); });
+}
+
+int SyncState::save(const QString &path) const
+{
+    return files::saveAtomically(path, kStateHeader + '\n' + serializedPairs(*this));
+}
+
+int SyncJournal::load(const QString &path, SyncJournal &journal, QString &error)
+{
+    journal = SyncJournal();
+    return loadFile(path, kJournalHeader + '\t', error, [&](const QByteArray &content, qsizetype headerEnd) {
+        const QList<QByteArray> hashes = content.first(headerEnd).split('\t');
+        if (hashes.size() != 3)
+            return QStringLiteral("damaged");
+        journal.fileBefore = QByteArray::fromBase64(hashes[1]);
+        journal.fileAfter = QByteArray::fromBase64(hashes[2]);
+        return parsePairs(content, headerEnd + 1, journal.after);
+    });
+}
+
+int SyncJournal::save(const QString &path) const
+{
+    return files::saveAtomically(path,
+        kJournalHeader + '\t' + fileBefore.toBase64() + '\t' + fileAfter.toBase64() + '\n' + serializedPairs(after));
+}
 
 } // namespace telkaro::sync

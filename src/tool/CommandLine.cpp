@@ -109,7 +109,9 @@ std::optional<QString> parse(const ToolCommand &command, QStringList words, Invo
     }
     if (invocation.arguments.size() < command.arguments.size())
         return QStringLiteral("%1 is missing").arg(command.arguments.at(invocation.arguments.size()));
-    if (invocation.arguments.size() > command.arguments.size())
+    // A last argument named "N..." takes any number of words.
+    const bool lastRepeats = !command.arguments.isEmpty() && command.arguments.last().endsWith(QLatin1String("..."));
+    if (invocation.arguments.size() > command.arguments.size() && !lastRepeats)
         return QStringLiteral("unexpected argument '%1'").arg(invocation.arguments.at(command.arguments.size()));
     return std::nullopt;
 }

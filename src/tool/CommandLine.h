@@ -40,7 +40,7 @@ struct ToolCommand
 {
     QString name;
     QString usage; // what follows the command's name in its synopsis
-    QStringList arguments; // the names of the positional arguments, in order
+    QStringList arguments; // the names of the positional arguments, in order; a last "N..." takes any number
     QString summary;
     QString details;
     QList<ToolOption> options;

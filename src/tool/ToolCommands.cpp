@@ -7,7 +7,7 @@ namespace telkaro::tool {
 QList<ToolCommand> toolCommands()
 {
     return {listCommand(), searchCommand(), whoCommand(), checkCommand(), compactCommand(), exportCommand(),
-        importCommand(), syncCommand()};
+        importCommand(), syncCommand(), historyCommand(), restoreCommand()};
 }
 
 } // namespace telkaro::tool

@@ -18,6 +18,8 @@ namespace {
 
 const QString kFile = QStringLiteral("anna.tkr");
 const QString kTemporary = QStringLiteral("quib.da1");
+// Where the compaction keeps the dropped records that still hold something.
+const QString kHistory = QStringLiteral(".anna.tkr.history");
 
 // The blank record the compaction writes: the last record it read with every
 // length set to 0.
@@ -163,7 +165,10 @@ void TestCompaction::keepsNamedRecordsInOrder()
 
     QVERIFY2(!outcome.thrown, qPrintable(outcome.message));
     QCOMPARE(dir.readFile(kFile), after);
-    QCOMPARE(dir.fileNames(), QStringList{kFile});
+    // No temporary file is left; what the history beside the file holds is tested with the history.
+    QStringList left = dir.fileNames();
+    left.removeAll(kHistory);
+    QCOMPARE(left, QStringList{kFile});
     QCOMPARE(io::pending(), 0);
 }
 
@@ -333,6 +338,8 @@ void TestCompaction::everyFailingHostCallLeavesTheOldFileOrTheNew()
     for (int call = 0; call < int(HostCall::Count); ++call) {
         for (int skip = 0;; ++skip) {
             dir.writeFile(kFile, before);
+            // Each run starts alike, or the count of calls would change with what the last one left.
+            QFile::remove(kHistory);
             FaultScope faults;
             faults::injectHost(HostCall(call), EIO, skip);
             const Outcome outcome = compact();
@@ -348,7 +355,9 @@ void TestCompaction::everyFailingHostCallLeavesTheOldFileOrTheNew()
             QStringList left = dir.fileNames();
             if (outcome.groupFailed)
                 left.removeAll(kTemporary);
-            QVERIFY2(left == QStringList{kFile}, qPrintable(where));
+            // The history holds the dropped records once they are gone, and only then.
+            const QStringList expected = outcome.thrown ? QStringList{kFile} : QStringList{kHistory, kFile};
+            QVERIFY2(left == expected, qPrintable(where));
             QCOMPARE(io::pending(), 0);
             if (!fired)
                 break;
@@ -435,7 +444,7 @@ void TestCompaction::aFileHeldBrieflyIsWaitedFor()
     QCOMPARE(outcome.message, QString());
     QVERIFY(waitedMs > 0 && waitedMs < DirectoryFile::kLockPatienceMs);
     QCOMPARE(namesOf(readDirectoryFile(kFile)), (QStringList{QStringLiteral("ANNA/"), QStringLiteral("BO/")}));
-    QCOMPARE(dir.fileNames(), QStringList{kFile});
+    QCOMPARE(dir.fileNames(), (QStringList{kHistory, kFile}));
 }
 
 void TestCompaction::currentFileNamedLikeTheTemporaryFile()
@@ -462,7 +471,7 @@ void TestCompaction::existingTemporaryFileIsEmptiedAndGone()
     QVERIFY(!compact().thrown);
 
     QCOMPARE(dir.readFile(kFile), bytesOf({anna, bert}));
-    QCOMPARE(dir.fileNames(), QStringList{kFile});
+    QCOMPARE(dir.fileNames(), (QStringList{kHistory, kFile}));
 }
 
 void TestCompaction::temporaryFileAnotherCopyIsWritingIsLeftAlone()

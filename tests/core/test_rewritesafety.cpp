@@ -24,6 +24,8 @@ namespace {
 
 const QString kFile = QStringLiteral("anna.tkr");
 const QString kTemporary = QStringLiteral("quib.da1");
+// The deleted entries the compaction drops go beside the file that held them.
+const QString kHistory = QStringLiteral(".anna.tkr.history");
 const QByteArray kVictim("bytes of a file outside, which nothing may touch\n");
 
 QList<EntryRecord> withNameless() { return {entry("ANNA", "BERG"), entry("", "GONE"), entry("BO", "EK")}; }
@@ -128,7 +130,7 @@ void TestRewriteSafety::aLinkPlantedAsTheTemporaryFileIsNotFollowed()
     QCOMPARE(victim.bytes(), kVictim);
     QVERIFY(!isLink(kFile));
     QCOMPARE(readDirectoryFile(kFile), named(withNameless()));
-    QCOMPARE(dir.fileNames(), QStringList{kFile});
+    QCOMPARE(dir.fileNames(), (QStringList{kHistory, kFile}));
 }
 
 void TestRewriteSafety::aLinkPlantedAsTheSampleFileIsNotFollowed()
@@ -179,7 +181,10 @@ void TestRewriteSafety::aLinkedDirectoryFileIsRewrittenWhereItLies()
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
     QCOMPARE(dir.fileNames(), (QStringList{kFile, QStringLiteral("synced")}));
-    QCOMPARE(QDir(QStringLiteral("synced")).entryList(QDir::Files | QDir::Hidden), QStringList{kFile});
+    QCOMPARE(QDir(QStringLiteral("synced")).entryList(QDir::Files | QDir::Hidden), (QStringList{kHistory, kFile}));
+    // The history is as private as the file.
+    QCOMPARE(::stat(QFile::encodeName(QStringLiteral("synced/") + kHistory).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
 }
 
 void TestRewriteSafety::aNameLeadingToNoRegularFileIsRefused_data()
@@ -251,7 +256,7 @@ void TestRewriteSafety::aKilledRewriteLeavesNothingAfterTheNext()
     QCOMPARE(compactionFailure(temporaryName), QString());
 
     QCOMPARE(readDirectoryFile(kFile), named(withNameless()));
-    QCOMPARE(dir.fileNames(), QStringList{kFile});
+    QCOMPARE(dir.fileNames(), (QStringList{kHistory, kFile}));
 }
 
 QTEST_GUILESS_MAIN(TestRewriteSafety)

@@ -1,6 +1,8 @@
 #include "SyncFixture.h"
 #include "core/Compaction.h"
 #include "core/DirectoryFile.h"
+#include "core/History.h"
+#include "core/HistoryRestore.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
 #include "support/HostFault.h"
@@ -94,6 +96,19 @@ QMap<QString, QByteArray> snapshot()
     return files;
 }
 
+// Runs `rounds` syncs with nothing changed in between: each must change no
+// byte of the directory file, of a card, of the trash or of the state.
+void checkIdleRounds(int rounds)
+{
+    const QMap<QString, QByteArray> settled = snapshot();
+    for (int round = 0; round < rounds; ++round) {
+        const SyncRun run = runSync();
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+        QCOMPARE(snapshot(), settled);
+    }
+}
+
 const QString kNameParts
     = QStringLiteral("telkaro-tool: contacts/rich-1.vcf: name parts not stored: additional names Martin, prefix Dr., "
                      "suffix jr.");
@@ -154,6 +169,7 @@ private slots:
     void aDeletedEntrySendsItsCardToTheTrash_data();
     void aDeletedEntrySendsItsCardToTheTrash();
     void aDeletedCardBlanksItsEntryAfterACopy();
+    void anEntryBlankedForItsDeletedCardComesBack();
     void identitySurvivesDoneBlankingAndCompaction();
     void aLockedFileStopsTheSyncBeforeAnything();
     void aFileHeldBrieflyIsWaitedFor();
@@ -164,6 +180,12 @@ private slots:
     void aSyncStoppedAtAnyStepIsFinishedByTheNext_data();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext();
     void aVdirOfAnotherFileIsRefused();
+    void aConflictSettles_data();
+    void aConflictSettles();
+    void manyConflictsSettleInOneSync();
+    void aNameEditKeepsTheOtherNameAsTheCardSpellsIt_data();
+    void aNameEditKeepsTheOtherNameAsTheCardSpellsIt();
+    void aFreshStartPairsEntriesAndCardsThatDiffer();
     void aStoppedSyncTellsOnlyWhatItDid_data();
     void aStoppedSyncTellsOnlyWhatItDid();
     void aFileThatIsNoCardIsNamedAndTheRestSynced();
@@ -251,7 +273,7 @@ void TestSync::anEntryChangeTouchesOnlyThePropertiesItTook()
     setField(0, Field::Surname, QStringLiteral("Bech"));
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Bech: SURNAME")}));
     expected.replace("N:Beck;Ole;Martin;Dr.;jr.", "N:Bech;Ole;Martin;Dr.;jr.");
-    expected.replace("FN:Dr. Ole Martin Beck jr.", "FN:Ole Bech");
+    expected.replace("FN:Dr. Ole Martin Beck jr.", "FN:Dr. Ole Martin Bech jr.");
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), expected);
 }
 
@@ -447,9 +469,33 @@ void TestSync::aDeletedCardBlanksItsEntryAfterACopy()
     QCOMPARE(summaryOf(run), summary(0, 0, 0, 0, 0, 1, 0));
     QCOMPARE(namesOf(readDirectoryFile(kFile)), QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("/")}));
     QCOMPARE(readCard(QStringLiteral(".telkaro/trash/rich-1.vcf")), QByteArray());
-    QCOMPARE(
-        cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")), cardText(kRichCard));
+    // The state keeps no copy of the card: the trash gets one of the entry's values.
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")),
+        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Beck;Ole;;;\nFN:Ole Beck\nTEL;TYPE=home,voice:+45 1111\nTEL;TYPE=fax:+45 "
+                 "2222\nNOTE:met at the harbour\\, 2019\nUID:rich-1\nEND:VCARD\n"));
     QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::anEntryBlankedForItsDeletedCardComesBack()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    const EntryRecord ole = readDirectoryFile(kFile).at(1);
+    QVERIFY(QFile::remove(kVdir + QStringLiteral("/rich-1.vcf")));
+    QCOMPARE(runSync().exitCode, 0);
+
+    const std::vector<HistoryEntry> entries = History(kFile).read();
+    QCOMPARE(entries.size(), std::size_t(1));
+    QCOMPARE(entries[0].kind, HistoryKind::SyncBlanked);
+    QCOMPARE(entries[0].status, HistoryStatus::Done);
+    QCOMPARE(entries[0].recordNumber, qint64(1));
+    QCOMPARE(entries[0].before, ole);
+    restoreFromHistory(kFile, {entries[0].serial}, false);
+
+    QCOMPARE(readDirectoryFile(kFile).at(2), ole);
+    // Back in the file, it is a new entry to the sync, which gives it a card again.
+    const SyncRun run = runSync();
+    QCOMPARE(changes(run), QStringList({QStringLiteral("+ card Ole Beck")}));
 }
 
 void TestSync::identitySurvivesDoneBlankingAndCompaction()
@@ -637,10 +683,183 @@ void TestSync::aVdirOfAnotherFileIsRefused()
     QCOMPARE(cardValues(kVdir), QStringList({QStringLiteral("Bo/Lund///")}));
 }
 
+void TestSync::aConflictSettles_data()
+{
+    QTest::addColumn<bool>("cardDeleted");
+    QTest::newRow("changed on both sides") << false;
+    QTest::newRow("changed in the file, its card deleted") << true;
+}
+
+void TestSync::aConflictSettles()
+{
+    QFETCH(bool, cardDeleted);
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("555-1")),
+            entry(QStringLiteral("Bo"), QStringLiteral("Ek"), QStringLiteral("555-2"))});
+    QCOMPARE(runSync().exitCode, 0);
+    const QString bo = cardNamed(kVdir, "FN:Bo Ek");
+    QByteArray boCard = readCard(bo).replace("\r\n", "\n");
+    boCard.replace("END:VCARD", "EMAIL:bo@example.org\nBDAY:1980-02-03\nEND:VCARD");
+    writeCard(bo, boCard);
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
+    setField(0, Field::Phone1, QStringLiteral("555-9"));
+    if (cardDeleted) {
+        QVERIFY(QFile::remove(kVdir + QLatin1Char('/') + anna));
+    } else {
+        QByteArray annaCard = readCard(anna).replace("\r\n", "\n");
+        writeCard(anna, annaCard.replace(":555-1\n", ":555-7\n"));
+    }
+    const SyncRun conflict = runSync();
+    QCOMPARE(conflict.exitCode, 0);
+    QVERIFY(conflict.out.first().startsWith(QLatin1String("! conflict Anna Berg")));
+    QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
+
+    checkIdleRounds(3);
+    QCOMPARE(readCard(bo), cardText(boCard));
+}
+
+void TestSync::manyConflictsSettleInOneSync()
+{
+    constexpr int kEntries = 8000;
+    constexpr int kConflicts = 43;
+    QList<EntryRecord> records;
+    for (int n = 0; n < kEntries; ++n)
+        records.append(entry(QStringLiteral("N%1").arg(n), QStringLiteral("Many"), QString::number(n)));
+    writeDirectoryFile(kFile, records);
+    QCOMPARE(runSync().exitCode, 0);
+
+    QHash<QByteArray, QString> cardOf; // by FN
+    const QMap<QString, QByteArray> cards = cardFiles(kVdir);
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
+        const qsizetype fn = it.value().indexOf("FN:");
+        cardOf.insert(it.value().mid(fn, it.value().indexOf('\r', fn) - fn), it.key());
+    }
+    QRandomGenerator random(43);
+    for (int k = 0; k < kConflicts; ++k) {
+        const int n = random.bounded(kEntries);
+        if (records[n].text(Field::Phone2) == QLatin1String("file"))
+            continue;
+        records[n].setText(Field::Phone2, QStringLiteral("file"));
+        const QString card = cardOf.value("FN:N" + QByteArray::number(n) + " Many");
+        if (k % 2) {
+            QVERIFY(QFile::remove(kVdir + QLatin1Char('/') + card));
+        } else {
+            QByteArray bytes = readCard(card).replace("\r\n", "\n");
+            writeCard(card, bytes.replace("END:VCARD", "NOTE:card\nEND:VCARD"));
+        }
+    }
+    writeDirectoryFile(kFile, records);
+    const SyncRun conflicts = runSync();
+    QCOMPARE(conflicts.exitCode, 0);
+    QVERIFY(conflicts.out.filter(QStringLiteral("! conflict")).size() > kConflicts * 9 / 10);
+    QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
+    checkIdleRounds(5);
+}
+
+void TestSync::aNameEditKeepsTheOtherNameAsTheCardSpellsIt_data()
+{
+    QTest::addColumn<QByteArray>("names"); // N and FN of the card
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("expected"); // N and FN afterwards
+
+    const int surname = int(Field::Surname);
+    const int name = int(Field::Name);
+    QTest::newRow("Arabic given name, Turkish surname changed")
+        << QByteArray("N:Y\xc4\xb1lmaz;\xd9\x85\xd8\xad\xd9\x85\xd8\xaf;;;\nFN:\xd9\x85\xd8\xad\xd9\x85\xd8\xaf "
+                      "Y\xc4\xb1lmaz\n")
+        << surname << QStringLiteral("Yilmaz-Neu")
+        << QByteArray("N:Yilmaz-Neu;\xd9\x85\xd8\xad\xd9\x85\xd8\xaf;;;\nFN:\xd9\x85\xd8\xad\xd9\x85\xd8\xaf "
+                      "Yilmaz-Neu\n");
+    QTest::newRow("Turkish surname kept, Arabic given name changed")
+        << QByteArray("N:Y\xc4\xb1lmaz;\xd9\x85\xd8\xad\xd9\x85\xd8\xaf;;;\nFN:\xd9\x85\xd8\xad\xd9\x85\xd8\xaf "
+                      "Y\xc4\xb1lmaz\n")
+        << name << QStringLiteral("Mehmet") << QByteArray("N:Y\xc4\xb1lmaz;Mehmet;;;\nFN:Mehmet Y\xc4\xb1lmaz\n");
+    QTest::newRow("Cyrillic") << QByteArray(
+        "N:\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2;\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd;;;\n"
+        "FN:\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2\n")
+                              << name << QStringLiteral("Vanya")
+                              << QByteArray("N:\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2;Vanya;;;\n"
+                                            "FN:Vanya \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2\n");
+    QTest::newRow("Greek, with the other parts of N and a title in FN")
+        << QByteArray(
+               "N:\xce\xa0\xce\xb1\xcf\x80\xce\xac\xcf\x82;\xce\x93\xce\xb9\xcf\x8e\xcf\x81\xce\xb3\xce\xbf\xcf\x82;;"
+               "Dr.;\nFN:Dr. \xce\x93\xce\xb9\xcf\x8e\xcf\x81\xce\xb3\xce\xbf\xcf\x82 "
+               "\xce\xa0\xce\xb1\xcf\x80\xce\xac\xcf\x82\n")
+        << surname << QStringLiteral("Papadakis")
+        << QByteArray("N:Papadakis;\xce\x93\xce\xb9\xcf\x8e\xcf\x81\xce\xb3\xce\xbf\xcf\x82;;Dr.;\n"
+                      "FN:Dr. \xce\x93\xce\xb9\xcf\x8e\xcf\x81\xce\xb3\xce\xbf\xcf\x82 Papadakis\n");
+    QTest::newRow("CJK, family name first in FN")
+        << QByteArray("N:\xe7\x8e\x8b;\xe5\xb0\x8f\xe6\x98\x8e;;;\nFN:\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e\n") << name
+        << QStringLiteral("Ming") << QByteArray("N:\xe7\x8e\x8b;Ming;;;\nFN:\xe7\x8e\x8bMing\n");
+    QTest::newRow("Polish, the given name kept")
+        << QByteArray("N:Wa\xc5\x82\xc4\x99sa;\xc5\x81ukasz;;;\nFN:\xc5\x81ukasz Wa\xc5\x82\xc4\x99sa\n") << surname
+        << QStringLiteral("Nowak") << QByteArray("N:Nowak;\xc5\x81ukasz;;;\nFN:\xc5\x81ukasz Nowak\n");
+    QTest::newRow("names from FN only") << QByteArray("FN:\xc5\x81ukasz Wa\xc5\x82\xc4\x99sa\n") << name
+                                        << QStringLiteral("Lech")
+                                        << QByteArray("FN:Lech Wa\xc5\x82\xc4\x99sa\nN:Wa\xc5\x82\xc4\x99sa;Lech;;;\n");
+}
+
+void TestSync::aNameEditKeepsTheOtherNameAsTheCardSpellsIt()
+{
+    QFETCH(QByteArray, names);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, expected);
+    const QByteArray card = "BEGIN:VCARD\nVERSION:3.0\nUID:n-1\n" + names + "TEL:+90 1\nEND:VCARD\n";
+    writeCard(QStringLiteral("n-1.vcf"), card);
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field(field), value);
+
+    QCOMPARE(runSync().exitCode, 0);
+    const QByteArray written = readCard(QStringLiteral("n-1.vcf"));
+    QByteArray wanted = card;
+    if (names.startsWith("FN:") && expected.contains("\nN:")) // a card without N gets one before its end
+        wanted.replace(names, expected.first(expected.indexOf("\nN:") + 1))
+            .replace("END:VCARD", expected.sliced(expected.indexOf("\nN:") + 1) + "END:VCARD");
+    else
+        wanted.replace(names, expected);
+    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(cardText(wanted)));
+    QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+}
+
+void TestSync::aFreshStartPairsEntriesAndCardsThatDiffer()
+{
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("555-1")),
+            entry(QStringLiteral("Bo"), QStringLiteral("Ek"), QStringLiteral("555-2")),
+            entry(QStringLiteral("Carl"), QStringLiteral("Dahl"), QStringLiteral("555-3"))});
+    syncTheRichCard();
+    // Both sides change after the last sync, then its state is removed.
+    setField(0, Field::Phone1, QStringLiteral("555-11"));
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
+    const QString bo = cardNamed(kVdir, "FN:Bo Ek");
+    QByteArray boCard = readCard(bo);
+    writeCard(bo, boCard.replace("\r\n", "\n").replace(":555-2\n", ":555-22\n"));
+    const QMap<QString, QByteArray> unpaired = {{anna, readCard(anna)}, {bo, readCard(bo)}};
+    QVERIFY(QDir(kVdir + QStringLiteral("/.telkaro")).removeRecursively());
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(summaryOf(run), summary(0, 2, 0, 0, 0, 0, 0));
+    const QString paired = QStringLiteral(
+        " (an entry and a card that differ, taken for one contact; the card's old version is in the trash)");
+    QCOMPARE(changes(run),
+        QStringList(
+            {QStringLiteral("~ card Anna Berg: PHONE1") + paired, QStringLiteral("~ card Bo Ek: PHONE1") + paired}));
+    QCOMPARE(readDirectoryFile(kFile).size(), 4);
+    QCOMPARE(cardFiles(kVdir).size(), 4);
+    QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")), unpaired);
+    checkIdleRounds(1);
+}
+
 void TestSync::aStoppedSyncTellsOnlyWhatItDid_data()
 {
-    // The sync below renames, in turn: the cards of Anna and Eva, Carl's card
-    // into the trash, the directory file, the state.
+    // The sync below renames, in turn: its journal, the cards of Anna and
+    // Eva, Carl's card into the trash, the directory file, the state.
     QTest::addColumn<HostFault>("fault");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("linesTold");
@@ -649,11 +868,12 @@ void TestSync::aStoppedSyncTellsOnlyWhatItDid_data()
     const QString full = QStringLiteral("Disk full");
     QTest::newRow("read-only vdir") << failing(HostCall::Open, EROFS) << denied << 0 << false;
     QTest::newRow("disk full at the first card") << writesStoppingAfter(0) << full << 0 << false;
-    QTest::newRow("read-only at the first card") << failing(HostCall::Rename, EROFS) << denied << 0 << false;
-    QTest::newRow("read-only at the second card") << failing(HostCall::Rename, EROFS, 1) << denied << 1 << false;
-    QTest::newRow("read-only trash") << failing(HostCall::Rename, EROFS, 2) << denied << 2 << false;
-    QTest::newRow("disk full at the file") << failing(HostCall::Rename, ENOSPC, 3) << full << 3 << false;
-    QTest::newRow("disk full at the state") << failing(HostCall::Rename, ENOSPC, 4) << full << 4 << true;
+    QTest::newRow("read-only at the journal") << failing(HostCall::Rename, EROFS) << denied << 0 << false;
+    QTest::newRow("read-only at the first card") << failing(HostCall::Rename, EROFS, 1) << denied << 0 << false;
+    QTest::newRow("read-only at the second card") << failing(HostCall::Rename, EROFS, 2) << denied << 1 << false;
+    QTest::newRow("read-only trash") << failing(HostCall::Rename, EROFS, 3) << denied << 2 << false;
+    QTest::newRow("disk full at the file") << failing(HostCall::Rename, ENOSPC, 4) << full << 3 << false;
+    QTest::newRow("disk full at the state") << failing(HostCall::Rename, ENOSPC, 5) << full << 4 << true;
 }
 
 void TestSync::aStoppedSyncTellsOnlyWhatItDid()

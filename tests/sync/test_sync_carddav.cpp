@@ -460,10 +460,6 @@ void TestSyncCardDav::aConflictSettlesAndIdleRoundsSendNothing()
     for (int idle = 0; idle < 3; ++idle) {
         round = service.start();
         QVERIFY2(round.exitCode == 0, round.out.constData());
-        QEXPECT_FAIL("",
-            "after a conflict the state lists its pairs out of record order, so the next sync trashes and remakes "
-            "the card of an entry nobody changed",
-            Abort);
         QVERIFY2(round.out.contains("cards 0 added, 0 changed, 0 to the trash; entries 0 added, 0 changed, 0 blanked"),
             round.out.constData());
         QCOMPARE(Radicale::storedCards(m_dir->path()), stored); // no PUT, no DELETE

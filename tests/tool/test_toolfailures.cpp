@@ -19,6 +19,8 @@ using namespace telkaro::testing;
 namespace {
 
 const QString kFile = QStringLiteral("anna.tkr");
+// The compactions keep the deleted entries they drop beside the file.
+const QString kHistory = QStringLiteral(".anna.tkr.history");
 
 QList<EntryRecord> withNameless()
 {
@@ -171,7 +173,7 @@ void TestToolFailures::aRewriteMeetingAnotherLosesNothing()
         compactDirectoryFile(kFile, QString());
     }
     QCOMPARE(namesOf(readDirectoryFile(kFile)), namesOf(named(withNameless()) + imported()));
-    QCOMPARE(dir.fileNames(), QStringList{kFile});
+    QCOMPARE(dir.fileNames(), (QStringList{kHistory, kFile}));
 }
 
 void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused_data()
@@ -208,7 +210,7 @@ void TestToolFailures::aRewriteJustBeforeAnothersRenameIsRefused()
     compactDirectoryFile(kFile, temporaryName);
     QCOMPARE(io::errorText(refusedWith), QStringLiteral("File access denied"));
     QCOMPARE(namesOf(readDirectoryFile(kFile)), namesOf(named(withNameless())));
-    QCOMPARE(dir.fileNames(), QStringList{kFile});
+    QCOMPARE(dir.fileNames(), (QStringList{kHistory, kFile}));
 }
 
 // The file does not exist yet for either: the second to finish must not replace the first one's file.
@@ -235,6 +237,7 @@ void TestToolFailures::compactionAndImportAtOnceLoseNothing()
     TempWorkDir dir;
     dir.writeFile(QStringLiteral("in.csv"), kImportCsv);
     const QByteArray refused = "telkaro-tool: " + kFile.toUtf8() + ": File access denied; the file is unchanged\n";
+    bool historyMade = false; // by the first compaction that dropped the deleted entries
     for (int round = 0; round < 40; ++round) {
         writeDirectoryFile(kFile, withNameless());
         QProcess *compaction = startTool({QStringLiteral("compact"), kFile});
@@ -253,7 +256,11 @@ void TestToolFailures::compactionAndImportAtOnceLoseNothing()
             expected += imported();
         // Either order of two whole rewrites gives the same file.
         QVERIFY2(namesOf(readDirectoryFile(kFile)) == namesOf(expected), qPrintable(where));
-        QVERIFY2(dir.fileNames() == (QStringList{kFile, QStringLiteral("in.csv")}), qPrintable(where));
+        if (compacted.exitCode == 0)
+            historyMade = true;
+        const QStringList files = historyMade ? QStringList{kHistory, kFile, QStringLiteral("in.csv")}
+                                              : QStringList{kFile, QStringLiteral("in.csv")};
+        QVERIFY2(dir.fileNames() == files, qPrintable(where));
     }
 }
 

@@ -49,6 +49,16 @@ QStringList namesAfter(const QString &command)
     return names;
 }
 
+// The entries of a folder after `command` rewrote the file in it: a compaction
+// keeps the deleted entries it drops in the history beside the file.
+QStringList entriesAfter(const QString &command, QStringList entries)
+{
+    if (command == QLatin1String("compact"))
+        entries.append(QLatin1Char('.') + QFileInfo(kFile).fileName() + QStringLiteral(".history"));
+    entries.sort();
+    return entries;
+}
+
 void addCommandRows()
 {
     QTest::addColumn<QString>("command");
@@ -111,7 +121,7 @@ void TestToolLinks::aRewriteOfALinkedFileReplacesItsTarget()
     QVERIFY(QFileInfo(kFile).isSymLink());
     QCOMPARE(QFileInfo(kFile).symLinkTarget(), QFileInfo(kReal).absoluteFilePath());
     QCOMPARE(namesOf(readDirectoryFile(kReal)), namesAfter(command));
-    QCOMPARE(entriesIn(QStringLiteral("synced")), QStringList{kFile});
+    QCOMPARE(entriesIn(QStringLiteral("synced")), entriesAfter(command, {kFile}));
 }
 
 void TestToolLinks::aLinkToADeviceIsRefused()
@@ -163,7 +173,7 @@ void TestToolLinks::aKilledRewriteLeavesNothingAfterTheNext()
 
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(namesOf(readDirectoryFile(kFile)), namesAfter(command));
-    QCOMPARE(entriesIn(QStringLiteral(".")), before);
+    QCOMPARE(entriesIn(QStringLiteral(".")), entriesAfter(command, before));
 }
 
 void TestToolLinks::anExportNeverWritesThroughALink()

@@ -1,6 +1,7 @@
 #include "contacts/vcard/VCardParser.h"
 
 #include <QStringTokenizer>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -10,6 +11,8 @@ namespace {
 struct LogicalLine
 {
     int number = 0;
+    qsizetype from = 0; // where its first physical line starts
+    qsizetype to = 0; // where the line after its last physical one starts
     QByteArray text;
     bool quotedPrintable = false;
     bool base64 = false;
@@ -69,8 +72,8 @@ public:
     {
         if (!readPhysical())
             return false;
-        m_pending = false;
-        line = LogicalLine{m_number, m_physical.toByteArray()};
+        line = LogicalLine{m_number, m_physicalFrom, 0, m_physical.toByteArray()};
+        consume();
         const QByteArray head = headOf(m_physical);
         line.quotedPrintable = head.contains("QUOTED-PRINTABLE");
         line.base64 = isBinaryEncoding(head);
@@ -86,10 +89,12 @@ public:
             } else if (line.base64 && !m_physical.isEmpty() && isBase64Text(m_physical)) {
                 line.text.append(m_physical);
             } else {
+                line.to = m_consumedTo;
                 return true;
             }
-            m_pending = false;
+            consume();
         }
+        line.to = m_consumedTo;
         return true;
     }
 
@@ -108,16 +113,25 @@ private:
         // "\r\r\n" is what a line end converted twice looks like.
         while (m_physical.endsWith('\r'))
             m_physical.chop(1);
+        m_physicalFrom = m_at;
         m_at = end + 1;
         ++m_number;
         m_pending = true;
         return true;
     }
 
+    void consume()
+    {
+        m_pending = false;
+        m_consumedTo = std::min(m_at, m_content.size());
+    }
+
     QByteArrayView m_content;
     qsizetype m_at = 0;
     int m_number = 0;
     QByteArrayView m_physical;
+    qsizetype m_physicalFrom = 0;
+    qsizetype m_consumedTo = 0;
     bool m_pending = false;
 };
 
@@ -198,6 +212,8 @@ std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEn
 
     VCardProperty property;
     property.line = line.number;
+    property.from = line.from;
+    property.to = line.to;
     property.raw = line.text;
     property.group = QString::fromLatin1(fullName.first(dot < 0 ? 0 : dot));
     property.name = QString::fromLatin1(name).toUpper();

@@ -19,6 +19,10 @@ struct VCardParameter
 struct VCardProperty
 {
     int line = 0; // the file's line where it starts
+    // Its bytes in the text read (a UTF-16 file's UTF-8 form, after any
+    // byte-order mark): from its first physical line up to the next line.
+    qsizetype from = 0;
+    qsizetype to = 0;
     QByteArray raw; // the whole line as the file held it, folds and soft line breaks joined
     QString group; // "item1" of item1.TEL, or empty
     QString name; // upper case

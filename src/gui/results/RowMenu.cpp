@@ -15,12 +15,14 @@ RowMenu::RowMenu(QWidget *owner)
     : QObject(owner)
     , m_owner(owner)
     , m_calls(owner)
+    , m_bringBack(owner)
 {}
 
-void RowMenu::popUp(const RowTexts &texts, const QPoint &globalPos)
+void RowMenu::popUp(const RowTexts &texts, const QString &fileName, const QPoint &globalPos)
 {
     const QStringList numbers = phoneNumbersOf(texts[2], texts[3]);
-    if (numbers.isEmpty())
+    std::vector<HistoryEntry> deleted = BringBack::offered(fileName);
+    if (numbers.isEmpty() && deleted.empty())
         return;
     auto *menu = new QMenu(m_owner);
     menu->setObjectName(QStringLiteral("rowMenu"));
@@ -37,6 +39,11 @@ void RowMenu::popUp(const RowTexts &texts, const QPoint &globalPos)
     for (const QString &number : numbers)
         menu->addAction(
             QStringLiteral("Copy ") + number, this, [number] { QApplication::clipboard()->setText(number); });
+    if (!deleted.empty()) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Bring back deleted entries..."), this,
+            [this, fileName, deleted = std::move(deleted)] { m_bringBack.choose(fileName, deleted); });
+    }
     menu->popup(globalPos);
 }
 

@@ -13,5 +13,7 @@ ToolCommand compactCommand();
 ToolCommand exportCommand();
 ToolCommand importCommand();
 ToolCommand syncCommand();
+ToolCommand historyCommand();
+ToolCommand restoreCommand();
 
 } // namespace telkaro::tool

@@ -1,5 +1,7 @@
 #include "gui/results/RowMenu.h"
 
+#include "contacts/phone/HomeRegion.h"
+#include "contacts/phone/PhoneNumbers.h"
 #include "core/PhoneNumbers.h"
 
 #include <QApplication>
@@ -25,8 +27,11 @@ void RowMenu::popUp(const RowTexts &texts, const QString &fileName, const QPoint
     auto *menu = new QMenu(m_owner);
     menu->setObjectName(QStringLiteral("rowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The region is read at each menu, as the command-line tool reads it at
+    // each start; a desktop's phone program dials what sync writes to cards.
+    const contacts::PhoneNumbers rules(contacts::HomeRegion::knownFromEnvironment());
     for (const QString &number : numbers) {
-        const QUrl uri = telUriOf(number);
+        const QUrl uri(rules.telUri(number));
         if (!uri.isEmpty())
             menu->addAction(QStringLiteral("Call ") + number, this, [this, uri] { m_calls.call(uri); });
     }

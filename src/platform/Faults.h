@@ -41,6 +41,7 @@ enum class HostCall {
     Rename,
     Unlink,
     Link, // a file made without a name gets one
+    Fork, // a child process for a share of the work
     Count
 };
 

@@ -5,7 +5,10 @@
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
 
+#include "platform/Faults.h"
+
 #include <QtTest>
+#include <cerrno>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -42,6 +45,7 @@ class TestPhoneCommands : public QObject
 private slots:
     void checkNamesNumbers_data();
     void checkNamesNumbers();
+    void checkUsesEveryCore_data();
     void checkUsesEveryCore();
     void searchByPhone_data();
     void searchByPhone();
@@ -93,10 +97,21 @@ void TestPhoneCommands::checkNamesNumbers()
     QCOMPARE(dir.readFile(kFile), before);
 }
 
-// Enough records for every thread to take a share: the notes still come in file order.
+// Enough records for every core to take a share, each in a process of its
+// own: the notes still come in file order, and all of them when a share's
+// process cannot be started.
+void TestPhoneCommands::checkUsesEveryCore_data()
+{
+    QTest::addColumn<bool>("oneProcessFails");
+    QTest::newRow("every share's process") << false;
+    QTest::newRow("a process not started") << true;
+}
+
 void TestPhoneCommands::checkUsesEveryCore()
 {
+    QFETCH(bool, oneProcessFails);
     TempWorkDir dir;
+    FaultScope faults;
     QList<EntryRecord> records;
     QString expected;
     for (int k = 0; k < 20000; ++k) {
@@ -110,8 +125,11 @@ void TestPhoneCommands::checkUsesEveryCore()
         }
     }
     writeDirectoryFile(kFile, records);
+    if (oneProcessFails)
+        faults::injectHost(HostCall::Fork, EAGAIN);
     const ToolRun run = runToolHere({QStringLiteral("check"), kFile, QStringLiteral("--region"), QStringLiteral("DE")});
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(faults::takeHost(HostCall::Fork), 0); // the failure was met, if armed
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     QCOMPARE(lines.mid(0, lines.size() - 3).join(QLatin1Char('\n')) + QLatin1Char('\n'), expected);
 }

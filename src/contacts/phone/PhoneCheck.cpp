@@ -1,16 +1,17 @@
 #include "contacts/phone/PhoneCheck.h"
 
 #include "platform/Cp1252.h"
+#include "platform/ProcessShares.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QThread>
-#include <thread>
-#include <vector>
 
 namespace telkaro::contacts {
 namespace {
 
-// Fewer records than this are not worth a thread of their own.
-constexpr qint64 kLeastPerThread = 256;
+// Fewer records than this are not worth a process of their own.
+constexpr qint64 kLeastPerShare = 256;
 // Records checked together, a few megabytes.
 constexpr qint64 kBatchRecords = 1 << 16;
 
@@ -43,27 +44,31 @@ void PhoneCheck::finish() { checkBatch(); }
 void PhoneCheck::checkBatch()
 {
     const qint64 count = m_batch.size() / EntryRecord::kSize;
-    const qint64 threads = std::max<qint64>(1, std::min<qint64>(QThread::idealThreadCount(), count / kLeastPerThread));
-    const qint64 share = (count + threads - 1) / threads;
-    std::vector<QStringList> found(threads);
-    std::vector<std::thread> workers;
-    const auto checkShare = [this, &found, count, share](qint64 t) {
-        const qint64 start = t * share;
-        checkPart(m_batchFirst + start, m_batch.constData() + start * EntryRecord::kSize,
-            std::max<qint64>(0, std::min(share, count - start)), found[t]);
-    };
-    for (qint64 t = 1; t < threads; ++t)
-        workers.emplace_back(checkShare, t);
-    checkShare(0);
-    for (std::thread &worker : workers)
-        worker.join();
+    const qint64 shares = std::max<qint64>(1, std::min<qint64>(QThread::idealThreadCount(), count / kLeastPerShare));
+    const qint64 share = (count + shares - 1) / shares;
+    // Built here once, so that each share's process starts with the rules.
+    m_numbers.place(QString());
+    // A share's lines come back whole, whatever characters a number holds.
+    const std::vector<QByteArray> found = host::runSharesInProcesses(int(shares), [this, count, share](int s) {
+        const qint64 start = s * share;
+        QByteArray lines;
+        QDataStream out(&lines, QIODevice::WriteOnly);
+        out << checkPart(m_batchFirst + start, m_batch.constData() + start * EntryRecord::kSize,
+            std::max<qint64>(0, std::min(share, count - start)));
+        return lines;
+    });
     m_batch.clear();
-    for (const QStringList &part : found)
+    for (const QByteArray &lines : found) {
+        QStringList part;
+        QDataStream in(lines);
+        in >> part;
         m_tell(part);
+    }
 }
 
-void PhoneCheck::checkPart(qint64 first, const char *records, qint64 count, QStringList &found) const
+QStringList PhoneCheck::checkPart(qint64 first, const char *records, qint64 count) const
 {
+    QStringList found;
     for (qint64 i = 0; i < count; ++i) {
         const char *raw = records + i * EntryRecord::kSize;
         if (EntryRecord::fromRaw(QByteArrayView(raw, EntryRecord::kSize)).isNameless())
@@ -74,6 +79,7 @@ void PhoneCheck::checkPart(qint64 first, const char *records, qint64 count, QStr
                 found.append(QStringLiteral("entry %1 (%2): %3").arg(first + i).arg(shownName(raw), finding));
         }
     }
+    return found;
 }
 
 QString PhoneCheck::findingOf(const char *raw, Field field) const

@@ -22,15 +22,16 @@ public:
 
     // Takes a run of `count` records as the file holds them, record `first`
     // and the ones after it; the runs follow each other in file order. They
-    // are checked in batches on all cores: each number costs the library
-    // some microseconds.
+    // are checked in batches on all cores, a share of each batch in a process
+    // of its own: each number costs the library some microseconds, and its
+    // rules are one object behind one lock, which threads would wait for.
     void add(qint64 first, const char *records, qint64 count);
     // Checks what is left.
     void finish();
 
 private:
     void checkBatch();
-    void checkPart(qint64 first, const char *records, qint64 count, QStringList &found) const;
+    QStringList checkPart(qint64 first, const char *records, qint64 count) const;
     QString findingOf(const char *raw, Field field) const;
 
     PhoneNumbers m_numbers;

@@ -1,0 +1,95 @@
+#include "platform/Faults.h"
+#include "platform/ProcessShares.h"
+
+#include <QtTest>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+using namespace telkaro;
+
+namespace {
+
+// A share's bytes name the share and the process that gave them; a share of
+// a megabyte is more than a pipe would hold while this process works on its own.
+QByteArray shareBytes(int share)
+{
+    const QByteArray head = QByteArray::number(share) + ' ' + QByteArray::number(::getpid()) + ' ';
+    return head + QByteArray(share == 2 ? 1 << 20 : 3, char('a' + share));
+}
+
+QByteArray processOf(const QByteArray &bytes) { return bytes.split(' ').value(1); }
+
+QByteArray withoutProcess(const QByteArray &bytes)
+{
+    const QList<QByteArray> parts = bytes.split(' ');
+    return parts.value(0) + ' ' + parts.value(2);
+}
+
+} // namespace
+
+class TestProcessShares : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachShareInAProcessOfItsOwn();
+    void aShareWithoutItsProcessIsRunHere_data();
+    void aShareWithoutItsProcessIsRunHere();
+    void oneShareStartsNoProcess();
+};
+
+void TestProcessShares::eachShareInAProcessOfItsOwn()
+{
+    const std::vector<QByteArray> given = host::runSharesInProcesses(4, shareBytes);
+    QCOMPARE(int(given.size()), 4);
+    QSet<QByteArray> processes;
+    for (int share = 0; share < 4; ++share) {
+        QCOMPARE(withoutProcess(given[size_t(share)]), withoutProcess(shareBytes(share)));
+        processes.insert(processOf(given[size_t(share)]));
+    }
+    QCOMPARE(processes.size(), 4);
+    QCOMPARE(processOf(given[0]), QByteArray::number(::getpid()));
+}
+
+// The process cannot be started, or dies before it has given its bytes.
+void TestProcessShares::aShareWithoutItsProcessIsRunHere_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("not started") << false;
+    QTest::newRow("killed") << true;
+}
+
+void TestProcessShares::aShareWithoutItsProcessIsRunHere()
+{
+    QFETCH(bool, killed);
+    FaultScope faults;
+    if (!killed)
+        faults::injectHost(HostCall::Fork, EAGAIN, 1); // the second child
+    const pid_t here = ::getpid();
+    const std::vector<QByteArray> given = host::runSharesInProcesses(4, [here, killed](int share) {
+        if (killed && share == 2 && ::getpid() != here)
+            ::raise(SIGKILL);
+        return shareBytes(share);
+    });
+    QCOMPARE(int(given.size()), 4);
+    for (int share = 0; share < 4; ++share) {
+        const bool runHere = share == 0 || share == 2;
+        QCOMPARE(processOf(given[size_t(share)]) == QByteArray::number(here), runHere);
+        QCOMPARE(withoutProcess(given[size_t(share)]), withoutProcess(shareBytes(share)));
+    }
+}
+
+void TestProcessShares::oneShareStartsNoProcess()
+{
+    FaultScope faults;
+    faults::injectHost(HostCall::Fork, EAGAIN);
+    const std::vector<QByteArray> given = host::runSharesInProcesses(1, shareBytes);
+    QCOMPARE(int(given.size()), 1);
+    QCOMPARE(given[0], shareBytes(0));
+    QCOMPARE(faults::takeHost(HostCall::Fork), EAGAIN); // never asked for
+    QVERIFY(host::runSharesInProcesses(0, shareBytes).empty());
+}
+
+QTEST_GUILESS_MAIN(TestProcessShares)
+#include "test_processshares.moc"

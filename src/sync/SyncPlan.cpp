@@ -446,7 +446,7 @@ private:
         const std::optional<SyncCard> parsedCard = SyncCard::parse(card.bytes, error);
         const EntryRecord before = valuesOnly(card.entry.record);
         m_plan.trashCopies.emplace_back(card.name, card.bytes);
-        writeCard(card.name, cardWithEntry(*parsedCard, values), recordNumber, values);
+        writeCard(card.name, cardWithEntry(*parsedCard, values, m_phones), recordNumber, values);
         ++m_plan.counts.cardsChanged;
         say(u'~',
             QStringLiteral("card %1: %2 (an entry and a card that differ, taken for one contact; the card's "

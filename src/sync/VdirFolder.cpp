@@ -72,10 +72,18 @@ QString whyNoCard(const QByteArray &name, int folderFd, struct stat &st)
         return QStringLiteral("a control character in its name"); // the state keeps names one a line
     if (!QByteArrayView(name).isValidUtf8())
         return QStringLiteral("its name is not UTF-8");
-    if (::fstatat(folderFd, name.constData(), &st, 0) != 0)
+    // A link is never read as a card: one to another card of the vdir would
+    // make a second entry with the same UID.
+    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return io::errorText(io::codeForErrno(errno));
     if (S_ISREG(st.st_mode))
         return {};
+    if (S_ISLNK(st.st_mode)) {
+        if (::fstatat(folderFd, name.constData(), &st, 0) != 0)
+            return io::errorText(io::codeForErrno(errno));
+        if (S_ISREG(st.st_mode))
+            return QStringLiteral("a link, not a file");
+    }
     if (S_ISFIFO(st.st_mode))
         return QStringLiteral("a FIFO, not a file");
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))

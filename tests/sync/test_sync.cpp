@@ -161,6 +161,7 @@ private slots:
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
+    void aPairedCardDialsInTheHomeRegion();
     void aCardAsTheSyncWroteItIsNoChange_data();
     void aCardAsTheSyncWroteItIsNoChange();
     void anEntryTakesNumbersInOneForm();
@@ -302,13 +303,20 @@ void TestSync::aTelephoneUriIsOfRfc3966_data()
 {
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QString>("phone");
-    QTest::addColumn<QByteArray>("uri");
-    QTest::newRow("blanks") << QByteArray("C") << "+49 170 7654321" << QByteArray("tel:+491707654321");
+    QTest::addColumn<QByteArray>("telephone"); // the card's TEL line
+    const QByteArray uri = "TEL;VALUE=uri;TYPE=home:";
+    QTest::newRow("blanks") << QByteArray("C") << "+49 170 7654321" << uri + "tel:+491707654321";
     QTest::newRow("national, with a home region")
-        << QByteArray("de_DE.UTF-8") << "(030) 1234567" << QByteArray("tel:+49301234567");
-    QTest::newRow("an extension") << QByteArray("de_DE.UTF-8") << "030 1234567 x12"
-                                  << QByteArray("tel:+49301234567;ext=12");
-    QTest::newRow("national, no home region") << QByteArray("C") << "(0)30/123.45" << QByteArray("tel:0-30-123-45");
+        << QByteArray("de_DE.UTF-8") << "(030) 1234567" << uri + "tel:+49301234567";
+    QTest::newRow("an extension") << QByteArray("de_DE.UTF-8") << "030 1234567 x12" << uri + "tel:+49301234567;ext=12";
+    QTest::newRow("national, no home region") << QByteArray("C") << "(0)30/123.45" << uri + "tel:0-30-123-45";
+    QTest::newRow("an emergency number") << QByteArray("de_DE.UTF-8") << "112" << uri + "tel:112;phone-context=+49";
+    QTest::newRow("a service code") << QByteArray("de_DE.UTF-8") << "*31#0301234"
+                                    << uri + "tel:*31%230301234;phone-context=+49";
+    QTest::newRow("an extension cut off at the field's width")
+        << QByteArray("C") << "+49 170 7654321 ext " << uri + "tel:+491707654321";
+    QTest::newRow("no digits: a text") << QByteArray("de_DE.UTF-8") << "see comments"
+                                       << QByteArray("TEL;VALUE=text;TYPE=home:see comments");
 }
 
 // Whatever the entry holds, the card's tel: URI is one a phone can dial, and
@@ -317,7 +325,7 @@ void TestSync::aTelephoneUriIsOfRfc3966()
 {
     QFETCH(QByteArray, locale);
     QFETCH(QString, phone);
-    QFETCH(QByteArray, uri);
+    QFETCH(QByteArray, telephone);
     writeCard(QStringLiteral("uri.vcf"),
         "BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:tel:+46-555\nEND:VCARD");
     QCOMPARE(runSync().exitCode, 0);
@@ -328,9 +336,28 @@ void TestSync::aTelephoneUriIsOfRfc3966()
     qputenv("LC_TELEPHONE", "C");
     QCOMPARE(firstChanges, QStringList({QStringLiteral("~ card Nina Nyberg: PHONE1")}));
     QCOMPARE(readCard(QStringLiteral("uri.vcf")),
-        cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:" + uri + "\nEND:VCARD\n"));
+        cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\n" + telephone + "\nEND:VCARD\n"));
     QCOMPARE(secondChanges, QStringList());
     QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), phone);
+}
+
+// A card and an entry taken for one contact with no state to go by (the
+// first sync, a fresh start) get the entry's number in the home region's
+// dialling rules, as every later sync writes it.
+void TestSync::aPairedCardDialsInTheHomeRegion()
+{
+    writeDirectoryFile(
+        kFile, {entry(QStringLiteral("Nina"), QStringLiteral("Nyberg"), QStringLiteral("(030) 1234567"))});
+    writeCard(
+        QStringLiteral("nina.vcf"), "BEGIN:VCARD\nVERSION:4.0\nN:Nyberg;Nina;;;\nTEL;VALUE=uri:tel:+46-555\nEND:VCARD");
+    const QStringList region = {QStringLiteral("--region"), QStringLiteral("DE")};
+    const SyncRun run = runSync(region);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(summaryOf(run), summary(0, 1, 0, 0, 0, 0, 0));
+    QCOMPARE(readCard(QStringLiteral("nina.vcf")),
+        cardText("BEGIN:VCARD\nVERSION:4.0\nN:Nyberg;Nina;;;\nTEL;VALUE=uri:tel:+49301234567\nEND:VCARD\n"));
+    QCOMPARE(changes(runSync(region)), QStringList());
+    QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), QStringLiteral("(030) 1234567"));
 }
 
 void TestSync::aCardAsTheSyncWroteItIsNoChange_data()
@@ -984,11 +1011,13 @@ void TestSync::aFileThatIsNoCardIsNamedAndTheRestSynced()
     }
     QCOMPARE(::mkfifo(folder + "pipe.vcf", 0644), 0); // read, it would block the sync for ever
     QCOMPARE(::symlink("/dev/zero", folder + "zero.vcf"), 0); // read, it would never end
+    QCOMPARE(::symlink("nina.vcf", folder + "link.vcf"), 0); // read, Nina would be there twice
     QVERIFY(QDir().mkdir(kVdir + QStringLiteral("/folder.vcf")));
     const QStringList expected = {QStringLiteral("! card \\xff\\xfe.vcf: its name is not UTF-8; left as it is"),
         QStringLiteral("! card a\\nb.vcf: a control character in its name; left as it is"),
         QStringLiteral("! card cr\\r.vcf: a control character in its name; left as it is"),
         QStringLiteral("! card folder.vcf: a folder, not a file; left as it is"),
+        QStringLiteral("! card link.vcf: a link, not a file; left as it is"),
         QStringLiteral("! card pipe.vcf: a FIFO, not a file; left as it is"),
         QStringLiteral("! card tab\\t.vcf: a control character in its name; left as it is"),
         QStringLiteral("! card zero.vcf: a device, not a file; left as it is")};

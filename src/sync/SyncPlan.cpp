@@ -206,7 +206,7 @@ private:
             m_conflictEntries.insert(now);
             return;
         }
-        m_plan.trashCopies.emplace_back(pair.card, newCardBytes(pair.entry, pair.card.chopped(4)));
+        m_plan.trashCopies.push_back({pair.card, newCardBytes(pair.entry, pair.card.chopped(4)), true});
         blankRecord(now);
         say(u'-', QStringLiteral("entry ") + shownName(entry), afterFileReplace());
     }
@@ -431,8 +431,8 @@ private:
         QString error;
         const std::optional<SyncCard> parsedCard = SyncCard::parse(card.bytes, error);
         const EntryRecord before = valuesOnly(card.entry.record);
-        m_plan.trashCopies.emplace_back(card.name, card.bytes);
-        writeCard(card.name, cardWithEntry(*parsedCard, values), recordNumber, values);
+        m_plan.trashCopies.push_back({card.name, card.bytes});
+        writeCard(card.name, cardWithEntry(*parsedCard, values, m_phones), recordNumber, values);
         ++m_plan.counts.cardsChanged;
         say(u'~',
             QStringLiteral("card %1: %2 (an entry and a card that differ, taken for one contact; the card's "

@@ -7,6 +7,7 @@
 #include "platform/IoStatus.h"
 #include "sync/JournalResolution.h"
 #include "sync/SyncState.h"
+#include "sync/SyncedCards.h"
 #include "sync/VdirFolder.h"
 
 #include <QFile>
@@ -187,8 +188,11 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     progress.cardsWritten = stamps.size();
     giveStamps(plan, stamps);
     check(written, folder.path());
-    for (const auto &[name, bytes] : plan.trashCopies)
-        check(folder.copyToTrash(name, bytes), folder.trashFolder());
+    const SyncedCards synced(folder);
+    for (const TrashCopy &copy : plan.trashCopies) {
+        check(copy.keptFirst ? synced.toTrash(copy.name, copy.bytes) : folder.copyToTrash(copy.name, copy.bytes),
+            folder.trashFolder());
+    }
     for (const QString &name : plan.trashMoves) {
         check(folder.moveToTrash(name), vdir + name);
         ++progress.trashMoves;
@@ -305,8 +309,10 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         }
     }
     report.lines += told(plan, progress, options.restore);
-    if (!dryRun)
-        folder.emptyTrashOlderThan(kTrashDays);
+    if (dryRun)
+        return;
+    folder.emptyTrashOlderThan(kTrashDays);
+    check(SyncedCards(folder).refresh(plan.state.pairs), folder.syncedFolder());
 }
 
 } // namespace

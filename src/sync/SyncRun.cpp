@@ -242,13 +242,22 @@ QStringList told(const SyncPlan &plan, const Progress &progress, const QString &
     return lines;
 }
 
-SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists)
+SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists, bool dryRun)
 {
     SyncState state;
     QString error;
-    check(SyncState::load(stateFile(folder), state, error), stateFile(folder));
+    // The card copies a state of the first format held stand for the cards
+    // deleted since; the other cards are kept from the vdir at the end.
+    int keptCode = 0;
+    const SyncedCards synced(folder);
+    const FormerCopy keepCopy = [&](const QString &card, const QByteArray &bytes) {
+        if (keptCode == 0)
+            keptCode = synced.keepFormerCopy(card, bytes);
+    };
+    check(SyncState::load(stateFile(folder), state, error, dryRun ? FormerCopy() : keepCopy), stateFile(folder));
     if (!error.isEmpty())
         throw SyncStopped{stateFile(folder), error};
+    check(keptCode, folder.syncedFolder());
     if (!state.directoryFile.isEmpty() && state.directoryFile != directoryFile)
         throw SyncStopped{folder.path(),
             QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
@@ -281,8 +290,8 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    const SyncState state
-        = afterJournal(folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists), records, dryRun);
+    const SyncState state = afterJournal(
+        folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
     const CardListing listing = folder.cards();
     for (const PassedOverFile &file : listing.passedOver)
         report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
@@ -298,7 +307,8 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     Progress progress;
     if (dryRun) {
         progress = {true, plan.cardWrites.size(), std::size_t(plan.trashMoves.size()), true};
-    } else if (plan.changesAnything() || !(plan.state == state) || !fileExists || !options.restore.isEmpty()) {
+    } else if (plan.changesAnything() || !(plan.state == state) || state.formerFormat || !fileExists
+        || !options.restore.isEmpty()) {
         if (!fileExists)
             plan.fileChanged = true;
         try {

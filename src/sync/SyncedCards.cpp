@@ -107,6 +107,16 @@ int SyncedCards::keep(const SyncPair &pair) const
     return 0;
 }
 
+int SyncedCards::keepFormerCopy(const QString &name, const QByteArray &bytes) const
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(m_folder.path() + QLatin1Char('/') + name).constData(), &st) == 0)
+        return 0;
+    return files::saveAtomically(m_folder.syncedFolder() + QLatin1Char('/') + name + QLatin1String(kCopySuffix), bytes);
+}
+
 int SyncedCards::toTrash(const QString &name, const QByteArray &made) const
 {
     const QString kept = m_folder.syncedFolder() + QLatin1Char('/') + name;

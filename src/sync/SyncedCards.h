@@ -22,6 +22,9 @@ public:
     // Keeps the card of each pair whose file is still the version the pair
     // tells, and lets go of the cards no pair names; 0 or the I/O code.
     int refresh(const std::vector<SyncPair> &pairs) const;
+    // A card of a state of the first format, which held copies: when the
+    // card is gone from the vdir, the copy is kept as its synced version.
+    int keepFormerCopy(const QString &name, const QByteArray &bytes) const;
     // The kept card `name` into the trash; `made` when none is kept.
     int toTrash(const QString &name, const QByteArray &made) const;
 

@@ -9,6 +9,7 @@
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
+#include "sync/SyncState.h"
 #include "sync/VdirFolder.h"
 
 #include <QtTest>
@@ -154,6 +155,30 @@ QByteArray editTheRichCard(const QByteArray &from, const QByteArray &to)
     return changed;
 }
 
+// Writes the state in the first format, which held a copy of every card, as
+// a sync of that version left it; the synced cards it did not keep go.
+void writeFormerState()
+{
+    const QString path = kVdir + QStringLiteral("/.telkaro/state");
+    sync::SyncState state;
+    QString error;
+    QCOMPARE(sync::SyncState::load(path, state, error), 0);
+    QVERIFY(error.isEmpty());
+    QByteArray former = "telkaro-sync 1\t" + state.directoryFile.toUtf8() + '\n';
+    for (auto pair = state.pairs.rbegin(); pair != state.pairs.rend(); ++pair) { // in no set order
+        QFile card(kVdir + QLatin1Char('/') + pair->card);
+        QVERIFY(card.open(QIODevice::ReadOnly));
+        former += pair->card.toUtf8() + '\t' + QByteArray::number(pair->recordNumber) + '\t'
+            + QByteArray(pair->entry.raw(), EntryRecord::kSize).toBase64() + '\t' + QByteArray::number(pair->stamp.size)
+            + '\t' + QByteArray::number(pair->stamp.modifiedNs) + '\t' + QByteArray::number(pair->stamp.inode) + '\t'
+            + card.readAll().toBase64() + '\n';
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(former);
+    QVERIFY(QDir(kVdir + QStringLiteral("/.telkaro/synced")).removeRecursively());
+}
+
 } // namespace
 
 class TestSync : public QObject
@@ -202,6 +227,7 @@ private slots:
     void aRestoreThatCannotBeIsRefused_data();
     void aRestoreThatCannotBeIsRefused();
     void theTrashKeepsACardThirtyDays();
+    void aStateOfTheFirstFormatIsTakenOver();
     void aStateFolderThatIsALinkIsRefused_data();
     void aStateFolderThatIsALinkIsRefused();
 
@@ -1095,6 +1121,33 @@ void TestSync::theTrashKeepsACardThirtyDays()
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("- card Ole Beck")}));
     QCOMPARE(QDir(trash).entryList(QDir::Files, QDir::Name),
         QStringList({QStringLiteral("kept.vcf"), QStringLiteral("rich-1.vcf")}));
+}
+
+void TestSync::aStateOfTheFirstFormatIsTakenOver()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    writeFormerState();
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
+    const QByteArray rich = readCard(QStringLiteral("rich-1.vcf"));
+    setField(0, Field::Phone1, QStringLiteral("+46 8 123"));
+    QVERIFY(QFile::remove(kVdir + QStringLiteral("/rich-1.vcf")));
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(
+        changes(run), QStringList({QStringLiteral("~ card Anna Berg: PHONE1"), QStringLiteral("- entry Ole Beck")}));
+    QCOMPARE(namesOf(readDirectoryFile(kFile)), QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("/")}));
+    QCOMPARE(cardValues(kVdir), QStringList({QStringLiteral("Anna/Berg/+46 8 123//")}));
+    QVERIFY(readCard(anna).contains("TEL;TYPE=home,voice:+46 8 123"));
+    // The copy the old state held goes to the trash: the card whole.
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")), rich);
+    QFile state(kVdir + QStringLiteral("/.telkaro/state"));
+    QVERIFY(state.open(QIODevice::ReadOnly));
+    QCOMPARE(state.readLine(), QByteArray("telkaro-sync 2\n"));
+    QVERIFY(QFile::exists(kVdir + QStringLiteral("/.telkaro/synced/") + anna));
+    checkIdleRounds(2);
 }
 
 void TestSync::aStateFolderThatIsALinkIsRefused_data()

@@ -66,7 +66,7 @@ struct SyncCounts
 // Everything one sync does, decided before anything is done.
 struct SyncPlan
 {
-    std::vector<EntryRecord> records; // the directory file afterwards
+    std::vector<EntryRecord> records; // the directory file afterwards, when it changes
     bool fileChanged = false;
     std::vector<CardWrite> cardWrites;
     QStringList trashMoves; // card files that go to the trash

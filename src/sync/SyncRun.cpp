@@ -55,18 +55,24 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-std::vector<CardInput> gatherCards(const VdirFolder &folder, const std::vector<CardFile> &files, const SyncState &state)
+std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, const SyncState &state)
 {
-    QHash<QString, CardStamp> known;
+    // The pairs in the order of their cards' names, as the listing is.
+    std::vector<const SyncPair *> known;
+    known.reserve(state.pairs.size());
     for (const SyncPair &pair : state.pairs)
-        known.insert(pair.card, pair.stamp);
+        known.push_back(&pair);
+    std::sort(known.begin(), known.end(), [](const SyncPair *a, const SyncPair *b) { return a->card < b->card; });
+    auto next = known.cbegin();
     std::vector<CardInput> cards;
-    for (const CardFile &file : files) {
-        CardInput card{file, false, {}};
-        const auto found = known.constFind(file.name);
-        card.unchanged = found != known.constEnd() && *found == file.stamp;
+    cards.reserve(files.size());
+    for (CardFile &file : files) {
+        while (next != known.cend() && (*next)->card < file.name)
+            ++next;
+        CardInput card{std::move(file), false, {}};
+        card.unchanged = next != known.cend() && (*next)->card == card.file.name && (*next)->stamp == card.file.stamp;
         if (!card.unchanged)
-            check(folder.read(file.name, card.bytes), folder.path() + QLatin1Char('/') + file.name);
+            check(folder.read(card.file.name, card.bytes), folder.path() + QLatin1Char('/') + card.file.name);
         cards.push_back(std::move(card));
     }
     return cards;
@@ -292,10 +298,10 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         records = readRecords(current);
     const SyncState state = afterJournal(
         folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
-    const CardListing listing = folder.cards();
+    CardListing listing = folder.cards();
     for (const PassedOverFile &file : listing.passedOver)
         report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
-    std::vector<CardInput> cards = gatherCards(folder, listing.cards, state);
+    std::vector<CardInput> cards = gatherCards(folder, std::move(listing.cards), state);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
     SyncPlan plan = planSync(
@@ -321,6 +327,9 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     report.lines += told(plan, progress, options.restore);
     if (dryRun)
         return;
+    // What the plan was made of goes before the synced cards are listed.
+    std::vector<CardInput>().swap(cards);
+    std::vector<EntryRecord>().swap(records);
     folder.emptyTrashOlderThan(kTrashDays);
     check(SyncedCards(folder).refresh(plan.state.pairs), folder.syncedFolder());
 }

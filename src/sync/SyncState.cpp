@@ -113,6 +113,7 @@ QString parsePairs(const QByteArray &content, qsizetype from, SyncState &state)
     if (nameEnd < 0 || !content.endsWith('\n'))
         return QStringLiteral("damaged");
     state.directoryFile = QString::fromUtf8(unescapedColumn(QByteArrayView(content).sliced(from, nameEnd - from)));
+    state.pairs.reserve(std::size_t(std::count(content.cbegin() + nameEnd, content.cend(), '\n')));
     int line = 3;
     for (qsizetype start = nameEnd + 1; start < content.size(); ++line) {
         const qsizetype end = content.indexOf('\n', start);

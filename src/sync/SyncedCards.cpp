@@ -63,11 +63,10 @@ int SyncedCards::refresh(const std::vector<SyncPair> &pairs) const
         const bool linked = link != unclaimed.constEnd() && *link == pair.stamp.inode;
         const bool copied
             = !linked && unclaimed.contains(name + kCopySuffix) && isCopyOf(folder + name + kCopySuffix, pair.stamp);
-        unclaimed.remove(name);
-        unclaimed.remove(name + kCopySuffix);
+        const bool anyKept = unclaimed.remove(name) | unclaimed.remove(name + kCopySuffix);
         if (linked || copied)
             continue;
-        if (const int code = keep(pair))
+        if (const int code = keep(pair, anyKept))
             return code;
     }
     for (auto it = unclaimed.constBegin(); it != unclaimed.constEnd(); ++it)
@@ -76,34 +75,43 @@ int SyncedCards::refresh(const std::vector<SyncPair> &pairs) const
 }
 
 // A link of the card once it shows to be the version the pair tells (the
-// card may have changed since the sync saw it: then the old one stays).
-int SyncedCards::keep(const SyncPair &pair) const
+// card may have changed since the sync saw it: then the old one stays). It
+// is made beside and renamed over a kept one, straight in place where none is.
+int SyncedCards::keep(const SyncPair &pair, bool anyKept) const
 {
     const QString kept = m_folder.syncedFolder() + QLatin1Char('/') + pair.card;
-    const QByteArray beside = QFile::encodeName(kept + QStringLiteral(".new"));
-    host::unlink(beside);
+    const QString made = anyKept ? kept + QStringLiteral(".new") : kept;
+    const QString card = m_folder.path() + QLatin1Char('/') + pair.card;
     bool copied = false;
-    if (const int code = linkOrCopy(m_folder.path() + QLatin1Char('/') + pair.card, QFile::decodeName(beside), copied))
+    int code = linkOrCopy(card, made, copied);
+    if (code == io::codeForErrno(EEXIST)) { // left by a sync that was stopped
+        host::unlink(QFile::encodeName(made));
+        code = linkOrCopy(card, made, copied);
+    }
+    if (code)
         return code == io::code::FileNotFound ? 0 : code;
+    const QByteArray madeName = QFile::encodeName(made);
     struct stat st
     {
     };
-    bool same = ::lstat(beside.constData(), &st) == 0 && qint64(st.st_ino) == pair.stamp.inode;
+    bool same = ::lstat(madeName.constData(), &st) == 0 && qint64(st.st_ino) == pair.stamp.inode;
     if (copied) {
         QByteArray content;
-        same = files::readAll(QFile::decodeName(beside), content) == 0 && cardHashOf(content) == pair.cardHash;
+        same = files::readAll(made, content) == 0 && cardHashOf(content) == pair.cardHash;
         const struct timespec times[2]
             = {{0, UTIME_OMIT}, {time_t(pair.stamp.modifiedNs / 1000000000), long(pair.stamp.modifiedNs % 1000000000)}};
-        ::utimensat(AT_FDCWD, beside.constData(), times, 0);
+        ::utimensat(AT_FDCWD, madeName.constData(), times, 0);
     }
     if (!same) {
-        host::unlink(beside);
+        host::unlink(madeName);
         return 0;
     }
     const QByteArray name = QFile::encodeName(kept);
-    if (host::rename(beside, copied ? name + kCopySuffix : name) != 0)
+    const QByteArray target = copied ? name + kCopySuffix : name;
+    if (madeName != target && host::rename(madeName, target) != 0)
         return io::codeForErrno(errno);
-    host::unlink(copied ? name : name + kCopySuffix);
+    if (anyKept)
+        host::unlink(copied ? name : name + kCopySuffix);
     return 0;
 }
 

@@ -29,7 +29,7 @@ public:
     int toTrash(const QString &name, const QByteArray &made) const;
 
 private:
-    int keep(const SyncPair &pair) const;
+    int keep(const SyncPair &pair, bool anyKept) const;
 
     const VdirFolder &m_folder;
 };

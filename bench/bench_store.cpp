@@ -1,11 +1,13 @@
 // Writing one entry (DONE), with and without a change for the history, and
-// compacting, beside `cp` of the same file.
+// compacting, beside `cp` of the same file; the deleted entries a row menu
+// reads from a full history.
 #include "BenchFiles.h"
 
 #include "core/Compaction.h"
 #include "core/EntryRecord.h"
 #include "core/EntryWriter.h"
 #include "core/History.h"
+#include "core/HistoryRestore.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -127,8 +129,30 @@ void copyWithCpAndSync(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFile(source).size());
 }
 
+// The right click of a row reads the latest deleted entries of a history at
+// its 10 MB bound, to offer them back.
+void deletedEntriesOfAFullHistory(benchmark::State &state)
+{
+    const QString file = freshCopy(QStringLiteral("deleted.tkr"), 10);
+    QFile::remove(History::fileNameFor(file));
+    std::vector<HistoryEntry> entries(History::kMaxBytes / HistoryEntry::kSize);
+    for (HistoryEntry &entry : entries) {
+        entry.kind = HistoryKind::Blanked;
+        entry.before.setText(Field::Surname, QStringLiteral("GONE"));
+    }
+    {
+        History history(file);
+        history.append(std::move(entries));
+        history.markDone();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(deletedEntries(file, 20));
+    state.counters["history_MiB"] = double(QFile(History::fileNameFor(file)).size()) / (1024 * 1024);
+}
+
 } // namespace
 
+BENCHMARK(deletedEntriesOfAFullHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(doneOverwrite)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(doneChangingKeepsHistory)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(doneAppend)->Arg(10)->Arg(kLarge)->Unit(benchmark::kMicrosecond);

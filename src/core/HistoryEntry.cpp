@@ -91,4 +91,21 @@ HistoryStatus HistoryEntry::settledBy(const std::optional<EntryRecord> &now) con
     return now && now->hasSameValues(before) ? HistoryStatus::NotDone : HistoryStatus::Done;
 }
 
+QString HistoryEntry::whatHappened() const
+{
+    switch (kind) {
+    case HistoryKind::Changed:
+        return QStringLiteral("changed by DONE");
+    case HistoryKind::Blanked:
+        return QStringLiteral("blanked by DONE");
+    case HistoryKind::Dropped:
+        return QStringLiteral("dropped by a compaction");
+    case HistoryKind::SyncBlanked:
+        return QStringLiteral("blanked by a sync (its card was deleted)");
+    case HistoryKind::Restored:
+        return QStringLiteral("brought back");
+    }
+    return {};
+}
+
 } // namespace telkaro

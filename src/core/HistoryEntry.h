@@ -35,6 +35,9 @@ struct HistoryEntry
     EntryRecord before; // the record as it was; for a restore, the record appended
     EntryRecord after; // the record as it became, where there is one
 
+    // What became of the record, in the user's words: "blanked by DONE".
+    QString whatHappened() const;
+
     QByteArray encoded() const;
     // The entry of kSize bytes, or none when they are torn or damaged.
     static std::optional<HistoryEntry> decode(const char *bytes);

@@ -37,10 +37,16 @@ struct Restorable
             throw RestoreRefused{QStringLiteral("entry %1 was brought back already, as record %2 (--again brings it "
                                                 "back once more)")
                                      .arg(serial)
-                                     .arg(restoredAs.value(serial))};
+                                     .arg(restoredAs.value(serial)),
+                restoredAs.value(serial)};
         return *found;
     }
 };
+
+bool isDeletion(HistoryKind kind)
+{
+    return kind == HistoryKind::Blanked || kind == HistoryKind::SyncBlanked || kind == HistoryKind::Dropped;
+}
 
 HistoryEntry restoreEntry(qint64 serial, qint64 recordNumber, const EntryRecord &record)
 {
@@ -86,6 +92,20 @@ std::vector<Restoration> restoreFromHistory(const QString &fileName, const QList
     io::report();
     history.markDone();
     return restorations;
+}
+
+std::vector<HistoryEntry> deletedEntries(const QString &fileName, int count)
+{
+    const std::vector<HistoryEntry> entries
+        = History(fileName).read([](HistoryKind kind) { return isDeletion(kind) || kind == HistoryKind::Restored; });
+    const Restorable restorable(entries);
+    std::vector<HistoryEntry> deleted;
+    for (auto entry = entries.rbegin(); entry != entries.rend() && qsizetype(deleted.size()) < count; ++entry) {
+        if (isDeletion(entry->kind) && entry->status == HistoryStatus::Done
+            && !restorable.restoredAs.contains(entry->serial))
+            deleted.push_back(*entry);
+    }
+    return deleted;
 }
 
 } // namespace telkaro

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/EntryRecord.h"
+#include "core/HistoryEntry.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace telkaro {
@@ -20,6 +21,7 @@ struct Restoration
 struct RestoreRefused
 {
     QString why;
+    std::optional<qint64> broughtBackAs = {}; // the record it became, when it was brought back before
 };
 
 // Appends the records the history entries numbered `serials` held before
@@ -27,5 +29,10 @@ struct RestoreRefused
 // notes each, so that an entry brought back once is refused after (unless
 // `again`). Throws RestoreRefused, or io::IoError with the file as it was.
 std::vector<Restoration> restoreFromHistory(const QString &fileName, const QList<qint64> &serials, bool again);
+
+// The entries a restore can bring back as deleted ones, newest first: at most
+// `count` of those blanked (by DONE or by a sync) or dropped, whose change
+// was made and which were not brought back since. Throws io::IoError.
+std::vector<HistoryEntry> deletedEntries(const QString &fileName, int count);
 
 } // namespace telkaro

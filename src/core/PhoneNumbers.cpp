@@ -15,18 +15,4 @@ QStringList phoneNumbersOf(const QString &phone1, const QString &phone2)
     return numbers;
 }
 
-QUrl telUriOf(const QString &number)
-{
-    const QString shown = text::trimBlanks(number);
-    QString digits;
-    for (const QChar c : shown) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    }
-    if (digits.isEmpty())
-        return {};
-    const QString global = shown.startsWith(u'+') ? QStringLiteral("+") : QString();
-    return QUrl(QStringLiteral("tel:") + global + digits);
-}
-
 } // namespace telkaro

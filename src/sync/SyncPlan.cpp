@@ -269,17 +269,31 @@ private:
         }
         const MappedCard mapped = mapCard(*card, m_phones);
         const EntryRecord values = valuesOnly(mapped.record);
+        const bool cardValuesKept = holdsValues(*card, values, pair.entry);
         LooseCard loose{pair.card, bytes, cardHashOf(bytes), input->file.stamp, mapped};
-        if (entryGone && values == pair.entry)
+        if (entryGone && cardValuesKept)
             trashCard(pair);
         else if (entryGone)
             entryDeletedCardChanged(pair, std::move(loose));
-        else if (values == pair.entry)
+        else if (cardValuesKept)
             carryEntryToCard(pair, now, entry, *card, loose, entryChanged);
         else if (!entryChanged || entry == values)
             carryCardToEntry(pair.card, now, entry, loose);
         else
             bothChanged(now, entry, std::move(loose));
+    }
+
+    // Whether a card that reads as `values` still holds the entry's `last`
+    // values: a card written from an entry need not read back as it (a tel:
+    // URI holds +491707654321 for "+49 170 7654321", the reading drops blanks
+    // around a value), so it holds them when writing them again reads the same.
+    bool holdsValues(const SyncCard &card, const EntryRecord &values, const EntryRecord &last) const
+    {
+        if (values == last)
+            return true;
+        QString error;
+        const std::optional<SyncCard> rewritten = SyncCard::parse(cardWithEntry(card, last, m_phones), error);
+        return rewritten && valuesOnly(mapCard(*rewritten, m_phones).record) == values;
     }
 
     void trashCard(const SyncPair &pair)

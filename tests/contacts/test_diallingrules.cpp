@@ -301,11 +301,19 @@ void TestDiallingRules::telUri_data()
     QTest::newRow("not placed, in the home region") << "DE"
                                                     << "1 2"
                                                     << "tel:1-2;phone-context=+49";
+    QTest::newRow("local only, without its area code") << "US"
+                                                       << "555-0101"
+                                                       << "tel:555-0101;phone-context=+1";
     QTest::newRow("no region") << ""
                                << "(0)30/123.456-78"
                                << "tel:0-30-123-456-78";
+    QTest::newRow("a note after the digits") << ""
+                                             << "33123456 (w)"
+                                             << "tel:33123456";
     QTest::newRow("no digits") << "DE"
                                << "ask Bo" << QString();
+    QTest::newRow("a lone plus") << ""
+                                 << "+" << QString();
 }
 
 void TestDiallingRules::telUri()

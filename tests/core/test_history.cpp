@@ -254,6 +254,8 @@ void TestHistory::aKillBetweenHistoryAndChange()
     const QString kept = compaction ? kindAnd(HistoryKind::Dropped, "/GONE", status)
                                     : kindAnd(HistoryKind::Changed, "ANNA/BERG", status);
     QCOMPARE(told(history()), QStringList{kept});
+    // A drop that was not done left its record in the file: nothing to offer as deleted.
+    QCOMPARE(deletedEntries(kFile, 20).size(), std::size_t(compaction && changed ? 1 : 0));
     // The next change settles the one cut short for good, before it makes its own.
     done(readDirectoryFile(kFile).size() - 1, entry("BO", "EK", "1"));
     QCOMPARE(told(history()), (QStringList{kept, kindAnd(HistoryKind::Changed, "BO/EK")}));

@@ -11,8 +11,6 @@ class TestPhoneNumbers : public QObject
 private slots:
     void numbersOfARow_data();
     void numbersOfARow();
-    void telUri_data();
-    void telUri();
 };
 
 void TestPhoneNumbers::numbersOfARow_data()
@@ -36,35 +34,6 @@ void TestPhoneNumbers::numbersOfARow()
     QFETCH(QString, phone2);
     QFETCH(QStringList, numbers);
     QCOMPARE(phoneNumbersOf(phone1, phone2), numbers);
-}
-
-void TestPhoneNumbers::telUri_data()
-{
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("uri");
-    QTest::newRow("local with a dash") << "555-0101"
-                                       << "tel:5550101";
-    QTest::newRow("international with spaces") << "+45 33 12 34 56"
-                                               << "tel:+4533123456";
-    QTest::newRow("a note after the digits") << "33123456 (w)"
-                                             << "tel:33123456";
-    QTest::newRow("brackets and dots") << "(040) 12.34.56"
-                                       << "tel:040123456";
-    QTest::newRow("a plus inside is no prefix") << "0045+33"
-                                                << "tel:004533";
-    QTest::newRow("blanks before the plus") << "  +1 555"
-                                            << "tel:+1555";
-    QTest::newRow("no digit") << "ask Bo"
-                              << "";
-    QTest::newRow("a lone plus") << "+"
-                                 << "";
-}
-
-void TestPhoneNumbers::telUri()
-{
-    QFETCH(QString, number);
-    QFETCH(QString, uri);
-    QCOMPARE(telUriOf(number).toString(), uri);
 }
 
 QTEST_MAIN(TestPhoneNumbers)

@@ -5,7 +5,9 @@
 // entries and one extra text; the tool clicks and types its way through the
 // windows as a user would, every message box answered Yes, and saves each
 // window as it stands with QWidget::grab().
+#include "core/EntryWriter.h"
 #include "core/ExtraTextName.h"
+#include "core/History.h"
 #include "gui/Application.h"
 #include "gui/help/HelpViewer.h"
 #include "gui/info/InfoWindow.h"
@@ -20,6 +22,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -30,6 +34,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 
@@ -54,7 +59,20 @@ void writeSampleFolder()
             entry(QStringLiteral("LIV"), QStringLiteral("EKMAN"), QStringLiteral("555-0105")),
             entry(QStringLiteral("TOM"), QStringLiteral("BERGER"), QStringLiteral("555-0106"), QString(),
                 QStringLiteral("cousin")),
+            entry(QStringLiteral("EVA"), QStringLiteral("LUND"), QStringLiteral("555-0107"), QString(),
+                QStringLiteral("old flat")),
+            entry(QStringLiteral("KARL"), QStringLiteral("NYBERG"), QStringLiteral("555-0108")),
         });
+    // Two entries deleted by DONE, for the row menu to offer back.
+    for (const qint64 number : {6, 7}) {
+        History::setClock(
+            [number] { return QDateTime(QDate(2024, 5, 2), QTime(9, 30 + int(number))).toMSecsSinceEpoch(); });
+        EntryRecord record = readDirectoryFile(kDirectoryFile).at(number);
+        EntryRecord blanked = record;
+        blanked.setText(Field::Name, QString());
+        writeEntry(kDirectoryFile, blanked, RecordOnFile{number, record});
+    }
+    History::setClock({});
     QTextDocument text;
     text.setHtml(QStringLiteral("<p><b>Spare key</b> to our flat: in the blue box by her door.</p>"
                                 "<p><i>Birthday:</i> 14 March. Likes <u>jazz</u> and tulips.</p>"
@@ -65,6 +83,12 @@ void writeSampleFolder()
     // HELP TOPICS finds its help file in the working directory.
     if (!QFile::copy(QStringLiteral(TELKARO_BUILT_HELP_FILE), QStringLiteral("TELKARO.HLP")))
         qFatal("cannot copy the help file");
+}
+
+bool answerYes(const boxes::Request &box)
+{
+    std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+    return true;
 }
 
 bool fail(const char *why)
@@ -85,8 +109,8 @@ public:
 
     bool run()
     {
-        return searchPanel() && results() && rowMenu() && viewer() && entryEditor() && textEditor() && filePanels()
-            && info() && help();
+        return searchPanel() && results() && rowMenu() && bringBack() && viewer() && entryEditor() && textEditor()
+            && filePanels() && info() && help();
     }
 
 private:
@@ -158,16 +182,26 @@ private:
         return save(&resultsWindow(), "results");
     }
 
-    // The context menu of ANNA's row, drawn where it pops up over the window.
-    bool rowMenu()
+    QMenu *openRowMenu()
     {
         QTableView *grid = resultsControl<QTableView>(inResults::grid());
         QContextMenuEvent request(
             QContextMenuEvent::Mouse, gridRowCentre(0), grid->viewport()->mapToGlobal(gridRowCentre(0)));
         QCoreApplication::sendEvent(grid->viewport(), &request);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !QTest::qWaitForWindowExposed(menu))
-            return fail("the row's context menu did not open");
+        if (!menu || !QTest::qWaitForWindowExposed(menu)) {
+            fail("the row's context menu did not open");
+            return nullptr;
+        }
+        return menu;
+    }
+
+    // The context menu of ANNA's row, drawn where it pops up over the window.
+    bool rowMenu()
+    {
+        QMenu *menu = openRowMenu();
+        if (!menu)
+            return false;
         QTest::qWait(100);
         QPixmap picture = resultsWindow().grab();
         QPainter painter(&picture);
@@ -175,6 +209,27 @@ private:
         painter.end();
         menu->close();
         return savePicture(picture, "row-menu");
+    }
+
+    // The list that the row menu's last item opens, as it stands before a pick.
+    bool bringBack()
+    {
+        QMenu *menu = openRowMenu();
+        QAction *item = menu && !menu->actions().isEmpty() ? menu->actions().last() : nullptr;
+        if (!item || item->text() != QStringLiteral("Bring back deleted entries..."))
+            return fail("the row's context menu offers no deleted entries");
+        menu->close();
+        bool saved = false;
+        QTimer::singleShot(0, [this, &saved] {
+            auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            saved = list && save(list, "bring-back");
+            if (list)
+                list->reject();
+        });
+        boxes::setHandler({}); // the real list, to be drawn
+        item->trigger();
+        boxes::setHandler(answerYes);
+        return saved || fail("the list of deleted entries did not open");
     }
 
     bool viewer()
@@ -249,10 +304,7 @@ int main(int argc, char **argv)
 
     TempWorkDir folder;
     writeSampleFolder();
-    boxes::setHandler([](const boxes::Request &box) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-        return true;
-    });
+    boxes::setHandler(answerYes);
     TelkaroApplication telkaro;
     const bool done = telkaro.start({kDirectoryFile}) && Tour(telkaro, output).run();
     boxes::setHandler({});

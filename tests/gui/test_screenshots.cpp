@@ -13,6 +13,7 @@ const QStringList kPictures = {
     QStringLiteral("main-search.png"),
     QStringLiteral("results.png"),
     QStringLiteral("row-menu.png"),
+    QStringLiteral("bring-back.png"),
     QStringLiteral("extra-text-viewer.png"),
     QStringLiteral("entry-editor.png"),
     QStringLiteral("extra-text-editor.png"),

@@ -76,9 +76,16 @@ launched() { XDG_DATA_HOME="$work/home" "$work/launch/telkaro-desktop" "$@"; }
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb="$(ls "$work"/package/*.deb)"
 info="$(dpkg-deb --info "$deb")"
-echo "$info" | grep -E '^ (Package|Version|Section|Priority|Depends):'
+echo "$info" | grep -E '^ (Package|Version|Section|Priority|Depends|Built-Using):'
 for dependency in libqt6widgets6 libqt6printsupport6 fonts-liberation; do
     echo "$info" | grep -q "Depends:.*$dependency" || fail "package does not depend on $dependency"
+done
+
+# The statically linked libraries: their source packages and their licences.
+for source_package in abseil libphonenumber protobuf; do
+    echo "$info" | grep -q "^ Built-Using:.*\b$source_package (= " || fail "Built-Using does not name $source_package"
+    grep -q "^Files: $source_package/\*" "$work/prefix/share/doc/telkaro/copyright" \
+        || fail "the copyright file does not name $source_package"
 done
 
 findings="$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian: $findings"

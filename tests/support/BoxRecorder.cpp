@@ -4,13 +4,19 @@ namespace telkaro::testing {
 
 BoxRecorder::BoxRecorder()
 {
-    boxes::setHandler([this](const boxes::Request &request) {
+    boxes::setHandler([this](const boxes::Request &request) -> boxes::Answer {
         m_asked.append(request);
         if (m_look)
             m_look(request);
-        if (request.buttons == boxes::Buttons::Ok)
+        switch (request.buttons) {
+        case boxes::Buttons::Ok:
             return true;
-        return !m_answers.isEmpty() && m_answers.takeFirst();
+        case boxes::Buttons::YesNo:
+            return !m_answers.isEmpty() && m_answers.takeFirst();
+        case boxes::Buttons::Choice:
+            return boxes::Answer::picked(m_picks.isEmpty() ? -1 : m_picks.takeFirst());
+        }
+        return false;
     });
 }
 

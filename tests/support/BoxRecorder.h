@@ -11,6 +11,7 @@ namespace telkaro::testing {
 // Answers every message box while it lives and remembers what was asked.
 // Yes/No boxes take the queued answers in turn; with none queued they are
 // answered No and the test can see the unexpected question in asked().
+// Choice lists likewise take the queued lines, and are cancelled without one.
 class BoxRecorder
 {
 public:
@@ -20,6 +21,7 @@ public:
     BoxRecorder &operator=(const BoxRecorder &) = delete;
 
     void answer(bool yes) { m_answers.append(yes); }
+    void pick(int line) { m_picks.append(line); }
     // Runs while a box is "up", before it is answered: lets a test look at the windows then.
     void onShow(std::function<void(const boxes::Request &)> look) { m_look = std::move(look); }
 
@@ -30,6 +32,7 @@ public:
 
 private:
     QList<bool> m_answers;
+    QList<int> m_picks;
     QList<boxes::Request> m_asked;
     std::function<void(const boxes::Request &)> m_look;
 };

@@ -194,6 +194,8 @@ private slots:
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
+    void aCardAsTheSyncWroteItIsNoChange_data();
+    void aCardAsTheSyncWroteItIsNoChange();
     void anEntryTakesNumbersInOneForm();
     void aCardChangeReachesItsEntry_data();
     void aCardChangeReachesItsEntry();
@@ -364,6 +366,49 @@ void TestSync::aTelephoneUriIsOfRfc3966()
         cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:" + uri + "\nEND:VCARD\n"));
     QCOMPARE(secondChanges, QStringList());
     QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), phone);
+}
+
+void TestSync::aCardAsTheSyncWroteItIsNoChange_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("a tel: URI, which has no blanks")
+        << QByteArray("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri:tel:+46-555\nEND:VCARD\n")
+        << "+49 170 7654321" << QString();
+    QTest::newRow("blanks around the values, which a card does not keep")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Nina Nyberg\nTEL:555\nEND:VCARD\n") << " 555 1 "
+        << " met in Lund ";
+}
+
+// A card the sync wrote from an entry reads back as values of its own; that
+// is no change on the card's side, so the entry's next change goes to it and
+// makes no conflict, whether or not the card was read in between.
+void TestSync::aCardAsTheSyncWroteItIsNoChange()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QString, phone);
+    QFETCH(QString, comment);
+    writeCard(QStringLiteral("nina.vcf"), card);
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, phone);
+    setField(0, Field::Comments, comment);
+    QCOMPARE(runSync().exitCode, 0);
+    checkIdleRounds(1);
+
+    for (const bool touched : {false, true}) {
+        if (touched) // as vdirsyncer writes a card it fetched again: new bytes in time, the same values
+            writeCard(
+                QStringLiteral("nina.vcf"), cardFiles(kVdir).value(QStringLiteral("nina.vcf")).replace("\r\n", "\n"));
+        const QString changed = QStringLiteral("555 %1").arg(int(touched) + 2);
+        setField(0, Field::Phone1, changed);
+        const SyncRun run = runSync();
+        QCOMPARE(changes(run), QStringList({QStringLiteral("~ card Nina Nyberg: PHONE1")}));
+        QCOMPARE(cardFiles(kVdir).keys(), QStringList({QStringLiteral("nina.vcf")}));
+        QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), changed);
+        QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Comments), comment);
+        checkIdleRounds(1);
+    }
 }
 
 // The card keeps its own writing: the entry's number is the card's in another form.

@@ -45,6 +45,8 @@ private slots:
     void checkUsesEveryCore();
     void searchByPhone_data();
     void searchByPhone();
+    void readingTheNumberAskedWhileTheFileIsRead_data();
+    void readingTheNumberAskedWhileTheFileIsRead();
     void importWritesNumbersInOneForm_data();
     void importWritesNumbersInOneForm();
     void importSaysWhatItLeaves();
@@ -148,6 +150,55 @@ void TestPhoneCommands::searchByPhone()
             + options + QStringList{prefix});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), out);
+}
+
+// who and search --by phone read the number asked with the dialling rules
+// while they read the file, and keep records by its last digits meanwhile:
+// the answer is the same when those digits are not the ones the rules look
+// for, and when thousands of records are kept before the reading is done.
+void TestPhoneCommands::readingTheNumberAskedWhileTheFileIsRead_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("who: a significant number shorter than six digits")
+        << "who"
+        << "0049 3012" << 1 << QStringList{"1\tBo\tSand\t030 12\t\t"};
+    QTest::newRow("search: a significant number shorter than three digits asked")
+        << "search"
+        << "0030 12" << 1 << QStringList{"2\tCai\tNord\t+30 12 345678\t\t"};
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many.append(QStringLiteral("%1\tAnna\tBerg\t+49 30 1234567\t\t").arg(3 + i));
+    QTest::newRow("who: ten thousand matches") << "who"
+                                               << "(030) 1234567" << 10000 << many;
+    QTest::newRow("search: ten thousand matches and one")
+        << "search"
+        << "030 12" << 10000 << QStringList{"1\tBo\tSand\t030 12\t\t"} + many;
+}
+
+void TestPhoneCommands::readingTheNumberAskedWhileTheFileIsRead()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, number);
+    QFETCH(int, copies);
+    QFETCH(QStringList, found);
+    QList<EntryRecord> records
+        = {entry("Ada", "Ek", "+49 89 3012"), entry("Bo", "Sand", "030 12"), entry("Cai", "Nord", "+30 12 345678")};
+    for (int i = 0; i < copies; ++i)
+        records.append(entry("Anna", "Berg", "+49 30 1234567"));
+    if (copies == 1)
+        records.removeLast();
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, records);
+    const QStringList arguments = command == QLatin1String("who")
+        ? QStringList{command, kFile, number, QStringLiteral("--region"), QStringLiteral("DE")}
+        : QStringList{command, kFile, QStringLiteral("--by"), QStringLiteral("phone"), QStringLiteral("--region"),
+            QStringLiteral("DE"), number};
+    const ToolRun run = runToolHere(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), found.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void TestPhoneCommands::importWritesNumbersInOneForm_data()

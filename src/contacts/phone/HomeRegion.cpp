@@ -1,9 +1,18 @@
 #include "contacts/phone/HomeRegion.h"
 
 #include <QRegularExpression>
-#include <phonenumbers/phonenumberutil.h>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace telkaro::contacts {
+namespace {
+
+const char *const kKnownRegions[] = {
+#include "contacts/phone/PhoneRegions.inc"
+};
+
+} // namespace
 
 QString HomeRegion::fromEnvironment()
 {
@@ -15,6 +24,12 @@ QString HomeRegion::fromEnvironment()
             return fromLocaleName(value);
     }
     return {};
+}
+
+QString HomeRegion::knownFromEnvironment()
+{
+    const QString region = fromEnvironment();
+    return isKnown(region) ? region : QString();
 }
 
 QString HomeRegion::fromLocaleName(const QString &locale)
@@ -29,9 +44,9 @@ bool HomeRegion::isKnown(const QString &code)
 {
     if (code.size() != 2)
         return false;
-    std::set<std::string> regions;
-    i18n::phonenumbers::PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
-    return regions.count(code.toUpper().toStdString()) > 0;
+    const QByteArray upper = code.toUpper().toLatin1();
+    return std::binary_search(std::begin(kKnownRegions), std::end(kKnownRegions), upper.constData(),
+        [](const char *a, const char *b) { return std::strcmp(a, b) < 0; });
 }
 
 } // namespace telkaro::contacts

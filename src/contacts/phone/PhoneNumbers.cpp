@@ -129,7 +129,10 @@ QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const
 
 QString PhoneNumbers::telUri(const QString &text) const
 {
-    if (const std::optional<PlacedNumber> placed = place(text); placed && isPossible(*placed)) {
+    // A number the rules find possible only as a local one lacks its area
+    // code: in E.164 it would be another number, so it keeps its context.
+    if (const std::optional<PlacedNumber> placed = place(text);
+        placed && util().IsPossibleNumberWithReason(placed->number()) == PhoneNumberUtil::IS_POSSIBLE) {
         std::string e164;
         util().Format(placed->number(), PhoneNumberUtil::E164, &e164);
         QString uri = QStringLiteral("tel:") + QString::fromStdString(e164);

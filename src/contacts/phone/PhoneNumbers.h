@@ -66,8 +66,9 @@ public:
     // prefix, no extension.
     QByteArray significantNumber(const PlacedNumber &number) const;
     // An RFC 3966 telephone URI: tel:+4930123456 when the number can be
-    // placed, else its digits joined by "-", in the home region's context
-    // when one is known.
+    // placed as a whole one, else its digits joined by "-", in the home
+    // region's context when one is known (a local number without its area
+    // code among them); empty for a text without digits.
     QString telUri(const QString &text) const;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/Compaction.h"
 #include "core/EntryWriter.h"
 #include "core/Startup.h"
+#include "gui/BusyCursor.h"
 #include "gui/Commands.h"
 #include "gui/SampleFileRefusal.h"
 #include "gui/WindowHandOver.h"
@@ -74,8 +75,7 @@ void ResultsWindow::createListView()
 
     auto *rowMenu = new RowMenu(m_grid);
     connect(m_grid, &ResultGrid::rowMenuRequested, this, [this, rowMenu](int row, const QPoint &at) {
-        if (row != m_model->addRow())
-            rowMenu->popUp(m_model->texts(row), at);
+        rowMenu->popUp(m_model->texts(row), m_windows->currentFile(), at);
     });
 
     connect(m_editButton, &QPushButton::clicked, this, &ResultsWindow::editCurrentRow);
@@ -215,7 +215,10 @@ void ResultsWindow::writeEditedEntry()
         const int row = m_grid->currentRow();
         const EntryRecord entry = entryFrom(m_model->record(row), texts);
         try {
-            const qint64 writtenAt = writeEntry(m_windows->currentFile(), entry, m_model->recordOnFile(row));
+            const qint64 writtenAt = [&] {
+                const BusyCursor busy;
+                return writeEntry(m_windows->currentFile(), entry, m_model->recordOnFile(row));
+            }();
             m_model->setWritten(row, texts, {writtenAt, entry});
         } catch (const io::IoError &refusal) {
             // Another program's doing, not a fault of the file: what the user typed stays for another DONE.

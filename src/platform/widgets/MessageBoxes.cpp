@@ -2,7 +2,12 @@
 
 #include "platform/AppTitle.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 namespace telkaro::boxes {
 namespace {
@@ -26,8 +31,35 @@ QMessageBox::Icon iconFor(Kind kind)
     return QMessageBox::NoIcon;
 }
 
-bool showReal(QWidget *parent, const Request &request)
+// A list to pick one line of: the first is picked to begin with; a double
+// click or Enter takes the line, Esc cancels.
+int chooseReal(QWidget *parent, const Request &request)
 {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("ChoiceDialog"));
+    dialog.setWindowTitle(request.caption);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QLabel(request.text, &dialog);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("ChoiceList"));
+    list->addItems(request.choices);
+    list->setCurrentRow(0);
+    text->setBuddy(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(text);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    dialog.resize(dialog.sizeHint().expandedTo({480, 0}));
+    return dialog.exec() == QDialog::Accepted ? list->currentRow() : -1;
+}
+
+Answer showReal(QWidget *parent, const Request &request)
+{
+    if (request.buttons == Buttons::Choice)
+        return Answer::picked(chooseReal(parent, request));
     QMessageBox box(iconFor(request.kind), request.caption, request.text, QMessageBox::NoButton, parent);
     box.setDetailedText(request.details);
     if (request.buttons == Buttons::Ok) {
@@ -41,7 +73,7 @@ bool showReal(QWidget *parent, const Request &request)
     return box.exec() == QMessageBox::Yes;
 }
 
-bool show(QWidget *parent, const Request &request)
+Answer show(QWidget *parent, const Request &request)
 {
     if (const Handler &handler = installedHandler())
         return handler(request);
@@ -61,12 +93,18 @@ void error(QWidget *parent, const QString &text) { show(parent, {Kind::Error, Bu
 
 bool askInformation(QWidget *parent, const QString &text)
 {
-    return show(parent, {Kind::Information, Buttons::YesNo, QStringLiteral("Information"), text});
+    return show(parent, {Kind::Information, Buttons::YesNo, QStringLiteral("Information"), text}).yes;
 }
 
 bool askWarning(QWidget *parent, const QString &text)
 {
-    return show(parent, {Kind::Warning, Buttons::YesNo, QStringLiteral("Warning"), text});
+    return show(parent, {Kind::Warning, Buttons::YesNo, QStringLiteral("Warning"), text}).yes;
+}
+
+int choose(QWidget *parent, const QString &caption, const QString &text, const QStringList &choices)
+{
+    const Answer answer = show(parent, {Kind::Information, Buttons::Choice, caption, text, {}, choices});
+    return answer.choice >= 0 && answer.choice < choices.size() ? answer.choice : -1;
 }
 
 } // namespace telkaro::boxes

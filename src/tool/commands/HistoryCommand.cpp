@@ -38,19 +38,9 @@ QString quotedFields(const EntryRecord &record)
 
 QString whatHappened(const HistoryEntry &entry)
 {
-    switch (entry.kind) {
-    case HistoryKind::Changed:
-        return QStringLiteral("changed by DONE to ") + quotedFields(entry.after);
-    case HistoryKind::Blanked:
-        return QStringLiteral("blanked by DONE");
-    case HistoryKind::Dropped:
-        return QStringLiteral("dropped by a compaction");
-    case HistoryKind::SyncBlanked:
-        return QStringLiteral("blanked by a sync (its card was deleted)");
-    case HistoryKind::Restored:
-        break;
-    }
-    return {};
+    if (entry.kind == HistoryKind::Changed)
+        return entry.whatHappened() + QStringLiteral(" to ") + quotedFields(entry.after);
+    return entry.whatHappened();
 }
 
 // Newest first; a restore is told on the line of the entry it brought back.

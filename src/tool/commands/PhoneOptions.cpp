@@ -16,10 +16,8 @@ ToolOption regionOption()
 
 QString homeRegion(const Invocation &invocation, const QString &command)
 {
-    if (!invocation.options.contains(QStringLiteral("region"))) {
-        const QString region = contacts::HomeRegion::fromEnvironment();
-        return contacts::HomeRegion::isKnown(region) ? region : QString();
-    }
+    if (!invocation.options.contains(QStringLiteral("region")))
+        return contacts::HomeRegion::knownFromEnvironment();
     const QString region = invocation.option(QStringLiteral("region"));
     if (!contacts::HomeRegion::isKnown(region)) {
         throw Failure::wrongUsage(

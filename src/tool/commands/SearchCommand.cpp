@@ -13,7 +13,7 @@ int runSearch(const Invocation &invocation, Streams &streams)
     const QString by = invocation.option(QStringLiteral("by"));
     const QString &prefix = invocation.arguments.at(1);
     if (by == QLatin1String("phone")) {
-        printMatches(
+        printHeldMatches(
             invocation, streams, contacts::PhonePrefixRule(prefix, homeRegion(invocation, QStringLiteral("search"))));
         return Done;
     }

@@ -23,10 +23,10 @@ int runWho(const Invocation &invocation, Streams &streams)
     qint64 found = 0;
     if (format.isEmpty()) {
         ListingWriter lines(streams.out);
-        writeMatches(invocation, rule, lines, found);
+        writeHeldMatches(invocation, rule, lines, found);
     } else {
         ExportedEntries entries(streams.out, format == QLatin1String("csv"), streams, invocation.arguments.at(0));
-        writeMatches(invocation, rule, entries, found);
+        writeHeldMatches(invocation, rule, entries, found);
     }
     return found == 0 ? Failed : Done;
 }

@@ -417,13 +417,23 @@ void TestEntryEditing::doneWaitsForAnotherProgramHoldingTheFile()
     OtherProgram otherProgram(inAnotherProcess);
     QVERIFY(otherProgram.holding());
     int waitedMs = 0;
-    faults::replaceWaits([&waitedMs](int ms) { waitedMs += ms; });
+    QList<Qt::CursorShape> cursors; // the one shown at each step of the wait
+    faults::replaceWaits([&waitedMs, &cursors](int ms) {
+        waitedMs += ms;
+        const QCursor *cursor = QApplication::overrideCursor();
+        cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+    });
     if (heldForTries >= 0)
         faults::runBefore(
             HostCall::Lock, [&otherProgram] { otherProgram.letGo(); }, heldForTries);
+    // The window takes no input while it waits: the busy cursor says so, and is gone before any box.
+    session.boxes().onShow([](const boxes::Request &) { QVERIFY(!QApplication::overrideCursor()); });
     const QStringList typed = {"ANNA", "BERG", "555-9", "555-2", "new number"};
     editRow(session, 1, typed);
 
+    QVERIFY(!cursors.isEmpty());
+    QCOMPARE(cursors, QList<Qt::CursorShape>(cursors.size(), Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!commands::endRequested());
     if (heldForTries >= 0) {
         QVERIFY(session.boxes().asked().isEmpty());

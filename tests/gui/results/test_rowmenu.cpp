@@ -32,6 +32,7 @@ public:
         }
         set("DISPLAY", ":0");
         set("XDG_CURRENT_DESKTOP", {});
+        setLocale("C"); // no home region, whatever the machine's locale
     }
     ~Desktop()
     {
@@ -55,6 +56,9 @@ public:
         write(m_root.filePath(QStringLiteral("XDG_CONFIG_HOME/mimeapps.list")),
             "[Default Applications]\nx-scheme-handler/tel=test-dialer.desktop\n");
     }
+
+    // The locale the window program takes the home region of for tel: URIs.
+    void setLocale(const QByteArray &locale) { set("LC_TELEPHONE", locale); }
 
     QString calledFile() const { return m_root.filePath(QStringLiteral("called")); }
     QByteArray called() const
@@ -200,20 +204,30 @@ void TestRowMenu::copyPutsTheNumberOnTheClipboard()
 
 void TestRowMenu::callHandsTheNumberToTheCallProgram_data()
 {
+    QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<int>("gridRow");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QByteArray>("uri");
-    QTest::newRow("local") << kAnnaRow << "Call 555-0101" << QByteArray("tel:5550101");
-    QTest::newRow("international") << kAnnaRow << "Call +45 33 12 34 56" << QByteArray("tel:+4533123456");
-    QTest::newRow("with a note") << kBoRow << "Call 33123456 (w)" << QByteArray("tel:33123456");
+    QTest::newRow("local") << QByteArray("C") << kAnnaRow << "Call 555-0101" << QByteArray("tel:555-0101");
+    QTest::newRow("local, without its area code in the US")
+        << QByteArray("en_US.UTF-8") << kAnnaRow << "Call 555-0101" << QByteArray("tel:555-0101;phone-context=+1");
+    QTest::newRow("international") << QByteArray("C") << kAnnaRow << "Call +45 33 12 34 56"
+                                   << QByteArray("tel:+4533123456");
+    QTest::newRow("international, in another region")
+        << QByteArray("de_DE.UTF-8") << kAnnaRow << "Call +45 33 12 34 56" << QByteArray("tel:+4533123456");
+    QTest::newRow("with a note") << QByteArray("C") << kBoRow << "Call 33123456 (w)" << QByteArray("tel:33123456");
+    QTest::newRow("with a note, in Denmark")
+        << QByteArray("da_DK.UTF-8") << kBoRow << "Call 33123456 (w)" << QByteArray("tel:+4533123456");
 }
 
 void TestRowMenu::callHandsTheNumberToTheCallProgram()
 {
+    QFETCH(QByteArray, locale);
     QFETCH(int, gridRow);
     QFETCH(QString, item);
     QFETCH(QByteArray, uri);
     Desktop desktop;
+    desktop.setLocale(locale);
     desktop.registerCallProgram();
     ResultsSession session(entries());
     session.searchAll();

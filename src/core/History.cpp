@@ -68,16 +68,7 @@ void readExactly(int fd, char *data, qint64 size, qint64 offset)
 
 int writeExactly(int fd, const QByteArray &bytes, qint64 offset)
 {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = host::pwrite(fd, bytes.constData() + done, bytes.size() - done, offset + done);
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += n;
-    }
-    return 0;
+    return host::writeAllAt(fd, bytes.constData(), bytes.size(), offset);
 }
 
 // The records a directory file holds where pending entries point, read

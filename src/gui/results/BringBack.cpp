@@ -5,6 +5,7 @@
 #include "gui/BusyCursor.h"
 #include "gui/SampleFileRefusal.h"
 #include "platform/IoStatus.h"
+#include "platform/TextRules.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QDateTime>
@@ -16,12 +17,7 @@ namespace {
 // A field on one line of the list: control characters become blanks.
 QString shown(const EntryRecord &record, Field field)
 {
-    QString text = record.text(field);
-    for (QChar &c : text) {
-        if (c.unicode() < 32)
-            c = QLatin1Char(' ');
-    }
-    return text.simplified();
+    return text::controlsAsBlanks(record.text(field)).simplified();
 }
 
 // NAME and SURNAME, or what else the entry holds when it has neither.

@@ -23,7 +23,7 @@ QString shown(const EntryRecord &record, Field field)
 // NAME and SURNAME, or what else the entry holds when it has neither.
 QString nameOf(const EntryRecord &record)
 {
-    const QString name = (shown(record, Field::Name) + QLatin1Char(' ') + shown(record, Field::Surname)).trimmed();
+    QString name = (shown(record, Field::Name) + QLatin1Char(' ') + shown(record, Field::Surname)).trimmed();
     if (!name.isEmpty())
         return name;
     for (const Field field : {Field::Phone1, Field::Phone2, Field::Comments}) {

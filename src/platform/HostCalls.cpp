@@ -76,6 +76,11 @@ int linkOpenFile(int fd, const QByteArray &path)
     return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
 }
 
+int link(const QByteArray &from, const QByteArray &to)
+{
+    return failed(HostCall::Link) ? -1 : ::link(from.constData(), to.constData());
+}
+
 ssize_t read(int fd, void *data, size_t size) { return failed(HostCall::Read) ? -1 : ::read(fd, data, size); }
 
 ssize_t pread(int fd, void *data, size_t size, off_t offset)

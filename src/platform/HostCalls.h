@@ -19,6 +19,9 @@ int createUnique(QByteArray &pathTemplate);
 int createUnnamed(const QByteArray &folder);
 // Gives the open file `fd` the name `path`; fails with EEXIST when the name is taken.
 int linkOpenFile(int fd, const QByteArray &path);
+// A second name for the file `from`; fails with EEXIST when `to` is taken,
+// and with EPERM, EOPNOTSUPP or EMLINK where the file system keeps none.
+int link(const QByteArray &from, const QByteArray &to);
 ssize_t read(int fd, void *data, size_t size);
 ssize_t pread(int fd, void *data, size_t size, off_t offset);
 ssize_t write(int fd, const void *data, size_t size);

@@ -233,6 +233,9 @@ void TestDiallingRules::formatted_data()
         << "030 1234567 x12" << PhoneFormat::International << "+49 30 1234567 ext. 12";
     QTest::newRow("e164 has no room for the extension") << "DE"
                                                         << "030 1234567 x12" << PhoneFormat::E164 << QString();
+    QTest::newRow("an extension cut off before its digits")
+        << "DE"
+        << "+49 170 7654321 ext " << PhoneFormat::International << "+49 170 7654321";
     QTest::newRow("not a number") << "DE"
                                   << "ask Bo" << PhoneFormat::International << QString();
     QTest::newRow("not possible") << "DE"
@@ -310,8 +313,51 @@ void TestDiallingRules::telUri_data()
     QTest::newRow("a note after the digits") << ""
                                              << "33123456 (w)"
                                              << "tel:33123456";
+    // Short and emergency numbers are the home region's own: +49 112 is none.
+    QTest::newRow("emergency number") << "DE"
+                                      << "112"
+                                      << "tel:112;phone-context=+49";
+    QTest::newRow("short number") << "DE"
+                                  << "116 117"
+                                  << "tel:116-117;phone-context=+49";
+    QTest::newRow("emergency number, US") << "US"
+                                          << "911"
+                                          << "tel:911;phone-context=+1";
+    QTest::newRow("a whole number ending in 112") << "DE"
+                                                  << "+49 30 99112"
+                                                  << "tel:+493099112";
+    // Service codes are dialled as written, "#" escaped as a URI needs it.
+    QTest::newRow("service code") << "DE"
+                                  << "#31#"
+                                  << "tel:%2331%23;phone-context=+49";
+    QTest::newRow("service code before a number") << "DE"
+                                                  << "*31#0301234"
+                                                  << "tel:*31%230301234;phone-context=+49";
+    QTest::newRow("service code, groups") << "DE"
+                                          << "*31# 030 1234"
+                                          << "tel:*31%23-030-1234;phone-context=+49";
+    QTest::newRow("service code, no region") << ""
+                                             << "#31#"
+                                             << "tel:%2331%23";
+    QTest::newRow("service marks without digits") << "DE"
+                                                  << "*#" << QString();
+    // A field cut at its width can end in an extension mark without digits.
+    QTest::newRow("empty extension") << "DE"
+                                     << "+49 170 7654321 ext "
+                                     << "tel:+491707654321";
+    QTest::newRow("empty extension with a dot") << "DE"
+                                                << "030 1234567 Ext."
+                                                << "tel:+49301234567";
+    QTest::newRow("empty x") << "DE"
+                             << "030 1234567 x"
+                             << "tel:+49301234567";
+    QTest::newRow("a lettered number keeps its letters") << "US"
+                                                         << "1-800-FLOWERS"
+                                                         << "tel:+18003569377";
     QTest::newRow("no digits") << "DE"
                                << "ask Bo" << QString();
+    QTest::newRow("no digits, blanks") << "DE"
+                                       << "see comments" << QString();
     QTest::newRow("a lone plus") << ""
                                  << "+" << QString();
 }

@@ -1,6 +1,7 @@
 #include "contacts/phone/PhoneNumbers.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <phonenumbers/phonenumberutil.h>
 #include <phonenumbers/shortnumberinfo.h>
 
@@ -40,13 +41,45 @@ PhoneNumberUtil::PhoneNumberFormat libraryFormat(PhoneFormat format)
 }
 
 // The digits as the text groups them: "(0)30/123 45" -> "0-30-123-45".
+// The service codes a local number may hold stay in their places, "#" in
+// the form a URI takes it: "*31#030 12" -> "*31%23030-12".
 QString digitGroups(const QString &text)
 {
-    static const QRegularExpression digitRun(QStringLiteral("[0-9]+"));
+    static const QRegularExpression digitRun(QStringLiteral("[0-9*#]+"));
     QStringList groups;
     for (const QRegularExpressionMatch &match : digitRun.globalMatch(text))
         groups.append(match.captured());
-    return groups.join(QLatin1Char('-'));
+    return groups.join(QLatin1Char('-')).replace(QLatin1Char('#'), QLatin1String("%23"));
+}
+
+bool hasDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "*31#" turns off the caller's ID, "#31#" and the like are codes for the
+// phone network: they are dialled as written, never as a number of a country.
+bool hasServiceCode(const QString &text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('#')); }
+
+bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The text without an extension mark that has no digits after it, as a
+// field cut at its width leaves one ("+49 170 7654321 ext "). The library
+// would read the mark's three letters as a number's letters (E=3, X=9,
+// T=8), as it reads 1-800-FLOWERS, and dial another number.
+QString withoutEmptyExtension(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.' || text[end - 1] == u':'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && isLetter(text[start - 1]))
+        --start;
+    static const QStringList marks
+        = {QStringLiteral("x"), QStringLiteral("ext"), QStringLiteral("extn"), QStringLiteral("extension")};
+    if (start == end || !marks.contains(text.sliced(start, end - start), Qt::CaseInsensitive))
+        return text;
+    return text.first(start);
 }
 
 } // namespace
@@ -67,7 +100,8 @@ PhoneNumbers::PhoneNumbers(const QString &region)
 std::optional<PlacedNumber> PhoneNumbers::place(const QString &text) const
 {
     auto number = std::make_unique<PhoneNumber>();
-    if (util().Parse(text.toStdString(), m_libraryRegion, number.get()) != PhoneNumberUtil::NO_PARSING_ERROR)
+    if (util().Parse(withoutEmptyExtension(text).toStdString(), m_libraryRegion, number.get())
+        != PhoneNumberUtil::NO_PARSING_ERROR)
         return std::nullopt;
     return PlacedNumber(std::move(number));
 }
@@ -129,25 +163,36 @@ QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const
 
 QString PhoneNumbers::telUri(const QString &text) const
 {
-    // A number the rules find possible only as a local one lacks its area
-    // code: in E.164 it would be another number, so it keeps its context.
-    if (const std::optional<PlacedNumber> placed = place(text);
-        placed && util().IsPossibleNumberWithReason(placed->number()) == PhoneNumberUtil::IS_POSSIBLE) {
-        std::string e164;
-        util().Format(placed->number(), PhoneNumberUtil::E164, &e164);
-        QString uri = QStringLiteral("tel:") + QString::fromStdString(e164);
-        if (placed->number().has_extension())
-            uri += QStringLiteral(";ext=") + QString::fromStdString(placed->number().extension());
-        return uri;
+    if (!hasDigit(text))
+        return {};
+    const bool serviceCode = hasServiceCode(text);
+    if (!serviceCode) {
+        if (const std::optional<QString> global = globalTelUri(text))
+            return *global;
     }
     const QString digits = digitGroups(text);
-    if (digits.isEmpty())
-        return {};
-    if (text.trimmed().startsWith(QLatin1Char('+')))
+    if (!serviceCode && text.trimmed().startsWith(QLatin1Char('+')))
         return QStringLiteral("tel:+") + digits;
     QString uri = QStringLiteral("tel:") + digits;
     if (!m_region.isEmpty())
         uri += QStringLiteral(";phone-context=+%1").arg(util().GetCountryCodeForRegion(m_libraryRegion));
+    return uri;
+}
+
+std::optional<QString> PhoneNumbers::globalTelUri(const QString &text) const
+{
+    const std::optional<PlacedNumber> placed = place(text);
+    // A number the rules find possible only as a local one lacks its area
+    // code, and 112 is the home region's emergency number, not +49 112: in
+    // E.164 either would be another number, so they keep their context.
+    if (!placed || util().IsPossibleNumberWithReason(placed->number()) != PhoneNumberUtil::IS_POSSIBLE
+        || isShortNumberOfRegion(*placed))
+        return std::nullopt;
+    std::string e164;
+    util().Format(placed->number(), PhoneNumberUtil::E164, &e164);
+    QString uri = QStringLiteral("tel:") + QString::fromStdString(e164);
+    if (placed->number().has_extension())
+        uri += QStringLiteral(";ext=") + QString::fromStdString(placed->number().extension());
     return uri;
 }
 

@@ -68,10 +68,12 @@ public:
     // An RFC 3966 telephone URI: tel:+4930123456 when the number can be
     // placed as a whole one, else its digits joined by "-", in the home
     // region's context when one is known (a local number without its area
-    // code among them); empty for a text without digits.
+    // code, a short number such as 112, a service code such as *31# among
+    // them); empty for a text without digits.
     QString telUri(const QString &text) const;
 
 private:
+    std::optional<QString> globalTelUri(const QString &text) const;
     bool isShortNumberOfRegion(const PlacedNumber &number) const;
 
     QString m_region;

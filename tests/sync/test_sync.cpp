@@ -91,20 +91,6 @@ void setField(int recordNumber, Field field, const QString &value)
     writeDirectoryFile(kFile, records);
 }
 
-// Every file under the working directory with its bytes.
-QMap<QString, QByteArray> snapshot()
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(path, file.readAll());
-    }
-    return files;
-}
-
 // Runs `rounds` syncs with nothing changed in between: each must change no
 // byte of the directory file, of a card, of the trash or of the state.
 void checkIdleRounds(int rounds)

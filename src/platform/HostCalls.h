@@ -86,6 +86,8 @@ private:
 // Writes all of `size` bytes at the file's position; returns 0 or the errno
 // of the failure (ENOSPC when the host wrote nothing and gave no reason).
 int writeAll(int fd, const char *data, qint64 size);
+// The same at `offset`, leaving the file's position as it was.
+int writeAllAt(int fd, const char *data, qint64 size, qint64 offset);
 // The permissions a new file gets from open(): 0666 without the umask.
 mode_t defaultFileMode();
 // Fsyncs the folder that holds `path`, so that a rename in it is on the disk.

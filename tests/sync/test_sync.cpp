@@ -91,20 +91,6 @@ void setField(int recordNumber, Field field, const QString &value)
     writeDirectoryFile(kFile, records);
 }
 
-// Every file under the working directory with its bytes.
-QMap<QString, QByteArray> snapshot()
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(path, file.readAll());
-    }
-    return files;
-}
-
 // Runs `rounds` syncs with nothing changed in between: each must change no
 // byte of the directory file, of a card, of the trash or of the state.
 void checkIdleRounds(int rounds)
@@ -191,6 +177,8 @@ private slots:
     void firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard();
     void aSecondSyncFindsNothingToDo();
     void anEntryChangeTouchesOnlyThePropertiesItTook();
+    void aCardAfterByteOrderMarksIsChangedInPlace_data();
+    void aCardAfterByteOrderMarksIsChangedInPlace();
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
@@ -314,6 +302,29 @@ void TestSync::anEntryChangeTouchesOnlyThePropertiesItTook()
     expected.replace("N:Beck;Ole;Martin;Dr.;jr.", "N:Bech;Ole;Martin;Dr.;jr.");
     expected.replace("FN:Dr. Ole Martin Beck jr.", "FN:Dr. Ole Martin Bech jr.");
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), expected);
+}
+
+void TestSync::aCardAfterByteOrderMarksIsChangedInPlace_data()
+{
+    QTest::addColumn<QByteArray>("marks");
+    QTest::newRow("one byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("two, as a careless converter writes them") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF");
+}
+
+// The properties' places in the card are counted after its byte-order marks;
+// counted from elsewhere, a change would be spliced into the middle of
+// another property.
+void TestSync::aCardAfterByteOrderMarksIsChangedInPlace()
+{
+    QFETCH(QByteArray, marks);
+    const QByteArray card("BEGIN:VCARD\nVERSION:3.0\nUID:bom-1\nN:Beck;Ole;;;\nFN:Ole Beck\n"
+                          "TEL;TYPE=CELL:+45 1111\nEMAIL:ole@example.org\nEND:VCARD\n");
+    writeCard(QStringLiteral("bom-1.vcf"), marks + card);
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, QStringLiteral("+45 9999"));
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Beck: PHONE1")}));
+    QCOMPARE(readCard(QStringLiteral("bom-1.vcf")), cardText(card).replace("+45 1111", "+45 9999"));
+    QCOMPARE(changes(runSync()), QStringList());
 }
 
 void TestSync::anEmptiedPhoneRemovesItsTelephone()

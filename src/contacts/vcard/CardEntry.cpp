@@ -10,7 +10,7 @@ const QLatin1String kPreferred("pref");
 // Apple's own labels come as "_$!<Mobile>!$_", the user's as they are.
 QString shownLabel(const VCardProperty &property)
 {
-    const QString label = property.text().trimmed();
+    QString label = property.text().trimmed();
     if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
         return label.mid(4, label.size() - 8);
     return label;

@@ -87,7 +87,7 @@ QByteArray readInput(const QString &inName)
     QFile in(inName);
     if (!in.open(QIODevice::ReadOnly))
         throw Failure(inName, in.errorString());
-    const QByteArray content = in.readAll();
+    QByteArray content = in.readAll();
     if (in.error() != QFileDevice::NoError)
         throw Failure(inName, in.errorString());
     return content;

@@ -26,6 +26,10 @@ private slots:
     void significantNumber();
     void telUri_data();
     void telUri();
+    void numberOfTelUri_data();
+    void numberOfTelUri();
+    void telUriReadsBackAsItself_data();
+    void telUriReadsBackAsItself();
     void regionOfLocale_data();
     void regionOfLocale();
     void regionFromEnvironment();
@@ -368,6 +372,55 @@ void TestDiallingRules::telUri()
     QFETCH(QString, text);
     QFETCH(QString, uri);
     QCOMPARE(PhoneNumbers(region).telUri(text), uri);
+}
+
+void TestDiallingRules::numberOfTelUri_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("global, separators kept") << "tel:+1-418-262-6501"
+                                             << "+1-418-262-6501";
+    QTest::newRow("extension") << "tel:+491707654321;ext=5"
+                               << "+491707654321 x5";
+    QTest::newRow("service code in the home region") << "tel:*31%230301234;phone-context=+49"
+                                                     << "*31#0301234";
+    QTest::newRow("every visual separator") << "tel:(030).123-45;phone-context=+49"
+                                            << "(030).123-45";
+    QTest::newRow("extension after the context") << "tel:555-0101;phone-context=+1;ext=7"
+                                                 << "555-0101 x7";
+    QTest::newRow("a domain as context") << "tel:7042;phone-context=example.com"
+                                         << "7042";
+    QTest::newRow("other parameters dropped") << "tel:+1-201-555-0123;isub=%31;tsp=a.example"
+                                              << "+1-201-555-0123";
+    QTest::newRow("an empty extension adds nothing") << "tel:+491707654321;ext="
+                                                     << "+491707654321";
+    QTest::newRow("letter case of scheme and parameter") << "TEL:+49-30-1234;EXT=12"
+                                                         << "+49-30-1234 x12";
+    QTest::newRow("no URI stays as it is") << "030 1234;5"
+                                           << "030 1234;5";
+    QTest::newRow("a bare scheme") << "tel:" << QString();
+}
+
+void TestDiallingRules::numberOfTelUri()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, number);
+    QCOMPARE(telkaro::contacts::numberOfTelUri(uri), number);
+}
+
+// A number read from the URI a sync wrote is written as that URI again, so
+// that the next sync finds nothing changed. A text with no digits is written
+// as itself, and read back it gives no URI either.
+void TestDiallingRules::telUriReadsBackAsItself_data() { telUri_data(); }
+
+void TestDiallingRules::telUriReadsBackAsItself()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, text);
+    QFETCH(QString, uri);
+    const PhoneNumbers numbers(region);
+    const QString written = uri.isEmpty() ? text : uri;
+    QCOMPARE(numbers.telUri(telkaro::contacts::numberOfTelUri(written)), uri);
 }
 
 void TestDiallingRules::regionOfLocale_data()

@@ -182,6 +182,7 @@ private slots:
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
+    void aNewCardsTelephoneUrisBecomeNumbers();
     void aPairedCardDialsInTheHomeRegion();
     void aCardAsTheSyncWroteItIsNoChange_data();
     void aCardAsTheSyncWroteItIsNoChange();
@@ -385,6 +386,23 @@ void TestSync::aTelephoneUriIsOfRfc3966()
         cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\n" + telephone + "\nEND:VCARD\n"));
     QCOMPARE(secondChanges, QStringList());
     QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), phone);
+}
+
+// A card new from a phone gives its entry the numbers its tel: URIs dial,
+// and the card stays as the phone wrote it.
+void TestSync::aNewCardsTelephoneUrisBecomeNumbers()
+{
+    const QByteArray card = "BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\n"
+                            "TEL;VALUE=uri;TYPE=cell:tel:*31%230301234;phone-context=+49\n"
+                            "TEL;VALUE=uri;TYPE=work:tel:+491707654321;ext=5\nEND:VCARD";
+    writeCard(QStringLiteral("phone.vcf"), card);
+    const QStringList region = {QStringLiteral("--region"), QStringLiteral("DE")};
+    QCOMPARE(runSync(region).exitCode, 0);
+    const EntryRecord entry = readDirectoryFile(kFile).at(0);
+    QCOMPARE(entry.text(Field::Phone1), QStringLiteral("*31#0301234"));
+    QCOMPARE(entry.text(Field::Phone2), QStringLiteral("+491707654321 x5"));
+    QCOMPARE(changes(runSync(region)), QStringList());
+    QCOMPARE(readCard(QStringLiteral("phone.vcf")), cardText(card));
 }
 
 // A card and an entry taken for one contact with no state to go by (the

@@ -1,6 +1,7 @@
 #include "contacts/phone/PhoneNumbers.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <phonenumbers/phonenumberutil.h>
 #include <phonenumbers/shortnumberinfo.h>
@@ -194,6 +195,24 @@ std::optional<QString> PhoneNumbers::globalTelUri(const QString &text) const
     if (placed->number().has_extension())
         uri += QStringLiteral(";ext=") + QString::fromStdString(placed->number().extension());
     return uri;
+}
+
+QString numberOfTelUri(const QString &text)
+{
+    static const QLatin1String scheme("tel:");
+    if (!text.startsWith(scheme, Qt::CaseInsensitive))
+        return text;
+    auto decoded = [](QStringView part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
+    const QList<QStringView> parts = QStringView(text).sliced(scheme.size()).split(u';');
+    QString number = decoded(parts.first());
+    for (QStringView parameter : parts.sliced(1)) {
+        static const QLatin1String extension("ext=");
+        if (parameter.startsWith(extension, Qt::CaseInsensitive) && parameter.size() > extension.size()) {
+            number += QStringLiteral(" x") + decoded(parameter.sliced(extension.size()));
+            break;
+        }
+    }
+    return number;
 }
 
 } // namespace telkaro::contacts

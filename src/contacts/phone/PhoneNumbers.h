@@ -80,4 +80,12 @@ private:
     std::string m_libraryRegion;
 };
 
+// The number an RFC 3966 telephone URI dials, as an entry holds it: decoded,
+// its visual separators kept, its context and other parameters dropped, its
+// extension written as telUri() reads one: "tel:*31%230301234;phone-context=+49"
+// -> "*31#0301234", "tel:+1-418-656-9254;ext=102" -> "+1-418-656-9254 x102".
+// " x" rather than " ext. " leaves the digits room in a field 20 wide.
+// A text that is no tel: URI is given back as it is.
+QString numberOfTelUri(const QString &text);
+
 } // namespace telkaro::contacts

@@ -1,5 +1,7 @@
 #include "contacts/vcard/CardEntry.h"
 
+#include "contacts/phone/PhoneNumbers.h"
+
 namespace telkaro::contacts {
 namespace {
 
@@ -74,9 +76,7 @@ void CardEntryBuilder::addPhone(const VCardProperty &property)
     QStringList types = property.types();
     PhoneNumber phone;
     phone.source = m_index;
-    phone.number = property.text().trimmed();
-    if (phone.number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        phone.number = phone.number.sliced(4);
+    phone.number = numberOfTelUri(property.text().trimmed());
     const QString preference = property.parameter(QLatin1String("PREF"));
     phone.preference = !preference.isEmpty() ? qMax(1, preference.toInt()) : types.contains(kPreferred) ? 1 : 0;
     types.removeAll(kPreferred);

@@ -302,6 +302,15 @@ void TestDiallingRules::telUri_data()
     QTest::newRow("extension") << "DE"
                                << "030 1234567 x12"
                                << "tel:+49301234567;ext=12";
+    QTest::newRow("extension of a local number") << "US"
+                                                 << "555-0101 x7"
+                                                 << "tel:555-0101;ext=7;phone-context=+1";
+    QTest::newRow("extension of a number of no region") << ""
+                                                        << "030 1234 ext. 5"
+                                                        << "tel:030-1234;ext=5";
+    QTest::newRow("extension of a number not possible") << "DE"
+                                                        << "+49 30 123456789012345 x9"
+                                                        << "tel:+49-30-123456789012345;ext=9";
     QTest::newRow("not possible, global") << "DE"
                                           << "+49 30 123456789012345"
                                           << "tel:+49-30-123456789012345";

@@ -83,6 +83,25 @@ QString withoutEmptyExtension(const QString &text)
     return text.first(start);
 }
 
+// A number and the extension its text ends with ("555-0101 x7", "ext. 7"),
+// so that a local form dials the extension after the call is answered
+// rather than as the number's last digits.
+struct LocalNumber
+{
+    QString number;
+    QString extension;
+};
+
+LocalNumber splitExtension(const QString &text)
+{
+    static const QRegularExpression mark(
+        QStringLiteral("(?:x|ext|extn|extension)[.:]?\\s*([0-9]+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = mark.match(text);
+    if (!match.hasMatch() || (match.capturedStart() > 0 && isLetter(text[match.capturedStart() - 1])))
+        return {text, {}};
+    return {text.first(match.capturedStart()), match.captured(1)};
+}
+
 } // namespace
 
 PlacedNumber::PlacedNumber(std::unique_ptr<PhoneNumber> number)
@@ -171,11 +190,12 @@ QString PhoneNumbers::telUri(const QString &text) const
         if (const std::optional<QString> global = globalTelUri(text))
             return *global;
     }
-    const QString digits = digitGroups(text);
-    if (!serviceCode && text.trimmed().startsWith(QLatin1Char('+')))
-        return QStringLiteral("tel:+") + digits;
-    QString uri = QStringLiteral("tel:") + digits;
-    if (!m_region.isEmpty())
+    const bool international = !serviceCode && text.trimmed().startsWith(QLatin1Char('+'));
+    const LocalNumber local = splitExtension(text);
+    QString uri = QLatin1String(international ? "tel:+" : "tel:") + digitGroups(local.number);
+    if (!local.extension.isEmpty())
+        uri += QStringLiteral(";ext=") + local.extension;
+    if (!international && !m_region.isEmpty())
         uri += QStringLiteral(";phone-context=+%1").arg(util().GetCountryCodeForRegion(m_libraryRegion));
     return uri;
 }

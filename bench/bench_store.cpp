@@ -41,7 +41,7 @@ EntryRecord readRecord(const QString &file, qint64 number)
 // A copy of the generated file of that many records, for a benchmark to change.
 QString freshCopy(const QString &name, qint64 records)
 {
-    const QString file = bench::scratchFile(name);
+    QString file = bench::scratchFile(name);
     QFile::remove(file);
     QFile::copy(bench::generatedFile(records), file);
     return file;

@@ -39,7 +39,7 @@ struct InStep
 // A directory file of 10,000 named entries and its vdir after a first sync.
 InStep inStep(const QString &name)
 {
-    const InStep pair{bench::scratchFile(name + QStringLiteral(".tkr")), bench::scratchFile(name)};
+    InStep pair{bench::scratchFile(name + QStringLiteral(".tkr")), bench::scratchFile(name)};
     QFile::remove(pair.file);
     QDir(pair.vdir).removeRecursively();
     bench::generateDirectoryFile(pair.file, kEntries, 0);
@@ -78,7 +78,7 @@ void syncOneChangeEachSide(benchmark::State &state)
 {
     const InStep pair = inStep(QStringLiteral("moving"));
     const QStringList cards = QDir(pair.vdir).entryList({QStringLiteral("*.vcf")}, QDir::Files);
-    int round = 0;
+    qint64 round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ++round;

@@ -21,7 +21,7 @@ median_ms() { # the median of hyperfine's runs of "$@", in ms
     python3 -c 'import json; print("%.0f" % (json.load(open("m.json"))["results"][0]["median"] * 1000))'
 }
 peak_mib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1 | awk '{ printf "%.0f", $1 / 1024 }'; }
-cat_all() { echo "find $1 -name '*.vcf' -exec cat {} + > /dev/null"; }
+cat_all() { echo "find $1 -maxdepth 1 -name '*.vcf' -exec cat {} + > /dev/null"; }
 
 "$generate" "$cards" big
 "$tool" sync big.tkr big >/dev/null 2>&1

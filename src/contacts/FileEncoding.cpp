@@ -41,7 +41,7 @@ FileEncoding utf(const char *name, qsizetype byteOrderMark)
 // Which of a pair of bytes is zero in most pairs of the start, or -1.
 int zeroSideOf(QByteArrayView start)
 {
-    int zeros[2] = {0, 0};
+    qsizetype zeros[2] = {0, 0};
     const qsizetype pairs = start.size() / 2;
     for (qsizetype i = 0; i < pairs * 2; ++i) {
         if (start[i] == '\0')

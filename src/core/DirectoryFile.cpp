@@ -286,16 +286,7 @@ bool DirectoryFile::writeOut()
 
 int DirectoryFile::writeAt(const QByteArray &bytes, qint64 offset) const
 {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = host::pwrite(m_fd, bytes.constData() + done, bytes.size() - done, offset + done);
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += n;
-    }
-    return 0;
+    return host::writeAllAt(m_fd, bytes.constData(), bytes.size(), offset);
 }
 
 qint64 DirectoryFile::recordCount()

@@ -14,7 +14,7 @@ namespace telkaro {
 namespace {
 
 constexpr qint64 kEntry = HistoryEntry::kSize;
-constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+constexpr qint64 kDayMs = qint64(24) * 60 * 60 * 1000;
 // A history past its size is cut to this, so that the cut, a rewrite of the
 // whole history, comes once in many changes and not at every one.
 constexpr qint64 kSizeAfterCut = History::kMaxBytes / 4 * 3;
@@ -68,16 +68,7 @@ void readExactly(int fd, char *data, qint64 size, qint64 offset)
 
 int writeExactly(int fd, const QByteArray &bytes, qint64 offset)
 {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = host::pwrite(fd, bytes.constData() + done, bytes.size() - done, offset + done);
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += n;
-    }
-    return 0;
+    return host::writeAllAt(fd, bytes.constData(), bytes.size(), offset);
 }
 
 // The records a directory file holds where pending entries point, read
@@ -113,7 +104,7 @@ std::vector<HistoryEntry> decodeAll(const QByteArray &bytes, const std::function
         if (wanted && !wanted(HistoryKind(raw[HistoryEntry::kKindOffset])))
             continue;
         if (std::optional<HistoryEntry> entry = HistoryEntry::decode(raw))
-            entries.push_back(std::move(*entry));
+            entries.push_back(*entry);
     }
     return entries;
 }

@@ -15,4 +15,14 @@ QStringList phoneNumbersOf(const QString &phone1, const QString &phone2)
     return numbers;
 }
 
+QByteArray digitsOf(QStringView number)
+{
+    QByteArray digits;
+    for (const QChar c : number) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(char(c.unicode()));
+    }
+    return digits;
+}
+
 } // namespace telkaro

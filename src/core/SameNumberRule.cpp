@@ -1,5 +1,7 @@
 #include "core/SameNumberRule.h"
 
+#include "core/PhoneNumbers.h"
+
 namespace telkaro {
 namespace {
 
@@ -8,11 +10,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 SameNumberRule::SameNumberRule(QStringView number)
+    : m_digits(digitsOf(number))
 {
-    for (const QChar c : number) {
-        if (c.unicode() < 128 && isDigit(char(c.unicode())))
-            m_digits.append(char(c.unicode()));
-    }
     if (!m_digits.isEmpty())
         m_lastDigit = m_digits.back();
 }

@@ -5,6 +5,7 @@
 #include "gui/SampleFileRefusal.h"
 #include "gui/WindowHandOver.h"
 #include "platform/IoStatus.h"
+#include "platform/SafeSave.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -105,14 +106,14 @@ void ContactsDrop::importOne(QWidget *window, const QString &file)
     const QString fileName = m_windows.currentFile();
     const QString shownFile = QFileInfo(fileName).fileName();
     const QString shownInput = QFileInfo(file).fileName();
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        boxes::error(window, QStringLiteral("%1: %2").arg(shownInput, in.errorString()));
+    QByteArray content;
+    if (const int code = files::readAll(file, content)) {
+        boxes::error(window, QStringLiteral("%1: %2.").arg(shownInput, io::errorText(code)));
         return;
     }
     contacts::ImportOptions options;
     options.csv = *contacts::isCsvByExtension(file);
-    const contacts::ImportInput input(in.readAll(), options);
+    const contacts::ImportInput input(content, options);
     if (!input.error().isEmpty()) {
         boxes::error(window, QStringLiteral("%1: %2; nothing was imported").arg(shownInput, input.error()));
         return;

@@ -40,7 +40,7 @@ enum class HostCall {
     Close,
     Rename,
     Unlink,
-    Link, // a file made without a name gets one
+    Link, // a file made without a name gets one, or a file a second name
     Fork, // a child process for a share of the work
     Count
 };

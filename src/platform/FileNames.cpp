@@ -53,7 +53,7 @@ QString resolve(const QString &path)
 
 QString followLinks(const QString &path)
 {
-    const QString resolved = resolve(path);
+    QString resolved = resolve(path);
     const QFileInfo info(resolved);
     if (!info.isSymLink())
         return resolved;

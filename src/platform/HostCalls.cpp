@@ -34,6 +34,22 @@ size_t allowance(HostCall call, size_t size)
     return allowed;
 }
 
+// Calls put(from, bytes) until every byte is out, since a write may put out
+// fewer than it was given; returns 0 or the errno of the failure.
+template <typename Put> int putAll(const char *data, qint64 size, Put put)
+{
+    while (size > 0) {
+        const ssize_t n = put(data, size);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
 } // namespace
 
 int open(const QByteArray &path, int flags, mode_t mode)
@@ -58,6 +74,11 @@ int linkOpenFile(int fd, const QByteArray &path)
     // Through /proc: AT_EMPTY_PATH would ask for a capability ordinary users lack.
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+}
+
+int link(const QByteArray &from, const QByteArray &to)
+{
+    return failed(HostCall::Link) ? -1 : ::link(from.constData(), to.constData());
 }
 
 ssize_t read(int fd, void *data, size_t size) { return failed(HostCall::Read) ? -1 : ::read(fd, data, size); }
@@ -177,16 +198,14 @@ void Descriptor::reset()
 
 int writeAll(int fd, const char *data, qint64 size)
 {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size_t(size));
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        data += n;
-        size -= n;
-    }
-    return 0;
+    return putAll(data, size, [fd](const char *from, qint64 bytes) { return write(fd, from, size_t(bytes)); });
+}
+
+int writeAllAt(int fd, const char *data, qint64 size, qint64 offset)
+{
+    return putAll(data, size, [fd, data, offset](const char *from, qint64 bytes) {
+        return pwrite(fd, from, size_t(bytes), off_t(offset + (from - data)));
+    });
 }
 
 mode_t defaultFileMode()

@@ -19,6 +19,9 @@ int createUnique(QByteArray &pathTemplate);
 int createUnnamed(const QByteArray &folder);
 // Gives the open file `fd` the name `path`; fails with EEXIST when the name is taken.
 int linkOpenFile(int fd, const QByteArray &path);
+// A second name for the file `from`; fails with EEXIST when `to` is taken,
+// and with EPERM, EOPNOTSUPP or EMLINK where the file system keeps none.
+int link(const QByteArray &from, const QByteArray &to);
 ssize_t read(int fd, void *data, size_t size);
 ssize_t pread(int fd, void *data, size_t size, off_t offset);
 ssize_t write(int fd, const void *data, size_t size);
@@ -83,6 +86,8 @@ private:
 // Writes all of `size` bytes at the file's position; returns 0 or the errno
 // of the failure (ENOSPC when the host wrote nothing and gave no reason).
 int writeAll(int fd, const char *data, qint64 size);
+// The same at `offset`, leaving the file's position as it was.
+int writeAllAt(int fd, const char *data, qint64 size, qint64 offset);
 // The permissions a new file gets from open(): 0666 without the umask.
 mode_t defaultFileMode();
 // Fsyncs the folder that holds `path`, so that a rename in it is on the disk.

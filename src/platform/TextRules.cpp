@@ -23,6 +23,15 @@ QString lowerAZ(QString text)
     return text;
 }
 
+QString controlsAsBlanks(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 32)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 QString trimBlanks(const QString &text)
 {
     qsizetype begin = 0;

@@ -13,6 +13,8 @@ inline bool isBlank(QChar c) { return c.unicode() <= 32; }
 QString upperAZ(QString text);
 QString lowerAZ(QString text);
 QString trimBlanks(const QString &text);
+// Control characters (codes below 32) as blanks, for a value shown on one line.
+QString controlsAsBlanks(QString text);
 inline QString cut(const QString &text, int capacity) { return text.left(capacity); }
 
 // a-z fold only; used for file names and patterns

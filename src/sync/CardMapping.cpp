@@ -6,6 +6,8 @@
 #include "contacts/vcard/VCardWriter.h"
 #include "platform/Cp1252.h"
 
+#include <cstring>
+
 namespace telkaro::sync {
 
 using contacts::appendVCardText;
@@ -155,12 +157,31 @@ bool isUri(const SyncCard &card, int index)
         == 0;
 }
 
+// The head with its VALUE parameter's value replaced: "TEL;VALUE=uri;TYPE=home"
+// -> "TEL;VALUE=text;TYPE=home".
+QByteArray withValueType(const QByteArray &head, QByteArrayView type)
+{
+    const qsizetype parameter = head.toLower().indexOf(";value=");
+    if (parameter < 0)
+        return head;
+    const qsizetype start = parameter + qsizetype(std::strlen(";value="));
+    qsizetype end = head.indexOf(';', start);
+    if (end < 0)
+        end = head.size();
+    return head.first(start) + type.toByteArray() + head.sliced(end);
+}
+
 // A TEL;VALUE=uri holds an RFC 3966 tel: URI, which has no blanks and no
-// national form: +49 30 1234567 is tel:+49301234567.
-QByteArray telUri(QByteArrayView cp1252Value, const QString &region)
+// national form: +49 30 1234567 is tel:+49301234567. A text with no number
+// to dial ("see comments") is no URI: it becomes a TEL of text, which a
+// vCard 4.0 allows, rather than a tel: URI no phone could dial.
+void setTelephoneUri(CardEdit &edit, const SyncCard &card, int index, QByteArrayView cp1252Value, const QString &region)
 {
     const QString uri = contacts::PhoneNumbers(region).telUri(cp1252::decode(cp1252Value));
-    return uri.isEmpty() ? "tel:" + escaped(cp1252Value) : uri.toUtf8();
+    if (uri.isEmpty())
+        edit.replace(index, withValueType(card.head(index), "text"), escaped(cp1252Value));
+    else
+        edit.replace(index, card.head(index), uri.toUtf8());
 }
 
 // Sets, adds or removes the property one field came from.
@@ -170,12 +191,13 @@ void setValue(CardEdit &edit, const SyncCard &card, int index, const QByteArray 
     if (index < 0) {
         if (!value.isEmpty())
             edit.add(newHead, escaped(value));
-        return;
-    }
-    if (value.isEmpty())
+    } else if (value.isEmpty()) {
         edit.remove(index);
-    else
-        edit.replace(index, card.head(index), telephone && isUri(card, index) ? telUri(value, region) : escaped(value));
+    } else if (telephone && isUri(card, index)) {
+        setTelephoneUri(edit, card, index, value, region);
+    } else {
+        edit.replace(index, card.head(index), escaped(value));
+    }
 }
 
 } // namespace

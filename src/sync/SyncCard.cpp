@@ -70,7 +70,13 @@ std::optional<SyncCard> SyncCard::parse(const QByteArray &content, QString &erro
         return std::nullopt;
     }
     SyncCard card;
-    card.m_text = content.startsWith("\xEF\xBB\xBF") ? content.sliced(3) : content;
+    // The parser skips a leading byte-order mark and counts the properties'
+    // places after it; with every mark gone (a careless converter writes
+    // two), it sees no mark at all and its places are places in m_text.
+    QByteArrayView text(content);
+    while (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    card.m_text = text.toByteArray();
     StrictParse parse;
     contacts::parseVCards(card.m_text, contacts::TextEncoding::utf8(), parse);
     error = checkShape(parse);

@@ -53,25 +53,19 @@ public:
         , m_newUid(newUid)
         , m_readCard(readCard)
         , m_phones(phones)
+        , m_records(records)
     {
-        m_plan.records = records;
-        for (std::size_t i = 0; i < cards.size(); ++i)
-            m_cardIndex.insert(cards[i].file.name, i);
+        m_plan.state.pairs.reserve(before.pairs.size());
+        m_sortedCards = std::size_t(std::is_sorted_until(cards.begin(), cards.end(), byName) - cards.begin());
     }
 
     SyncPlan run()
     {
-        std::vector<NumberedEntry> entries;
-        for (const SyncPair &pair : m_before.pairs) {
-            if (pair.recordNumber >= 0)
-                entries.push_back({pair.recordNumber, pair.entry});
-        }
-        const EntryMatch match = matchEntries(entries, m_plan.records);
+        const EntryMatch match = matchLastEntries();
         std::size_t entry = 0;
         std::vector<qint64> numbers; // per pair of the last state: its record now, or the one before it
         qint64 last = -1;
         for (const SyncPair &pair : m_before.pairs) {
-            m_known.insert(pair.card);
             const CardInput *card = findCard(pair.card);
             if (pair.recordNumber < 0) {
                 settleCardOnly(pair, card);
@@ -85,7 +79,7 @@ public:
         }
         m_looseEntries.insert(m_looseEntries.end(), match.added.begin(), match.added.end());
         for (const CardInput &card : m_cards) {
-            if (!m_known.contains(card.file.name))
+            if (!m_known[std::size_t(&card - m_cards.data())])
                 takeNewCard(card);
         }
         pairLoose();
@@ -99,6 +93,32 @@ public:
     }
 
 private:
+    EntryMatch matchLastEntries() const
+    {
+        std::vector<NumberedEntry> entries;
+        entries.reserve(m_before.pairs.size());
+        for (const SyncPair &pair : m_before.pairs) {
+            if (pair.recordNumber >= 0)
+                entries.push_back({pair.recordNumber, pair.entry});
+        }
+        return matchEntries(entries, m_records);
+    }
+
+    // The records as the sync found them, until it changes one: a sync that
+    // changes nothing of the file holds them once.
+    const EntryRecord &recordAt(qint64 recordNumber) const
+    {
+        return m_plan.fileChanged ? m_plan.records[recordNumber] : m_records[recordNumber];
+    }
+
+    std::vector<EntryRecord> &changedRecords()
+    {
+        if (!m_plan.fileChanged)
+            m_plan.records = m_records;
+        m_plan.fileChanged = true;
+        return m_plan.records;
+    }
+
     void noteEnded(const std::vector<qint64> &numbers)
     {
         QSet<QString> kept;
@@ -114,10 +134,22 @@ private:
         }
     }
 
-    const CardInput *findCard(const QString &name) const
+    static bool byName(const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; }
+
+    // The vdir's card of that name, which the last sync knew, or none. The
+    // listing is in the order of names; a card back from the trash follows it.
+    const CardInput *findCard(const QString &name)
     {
-        const auto found = m_cardIndex.constFind(name);
-        return found == m_cardIndex.constEnd() ? nullptr : &m_cards[*found];
+        const auto sortedEnd = m_cards.begin() + qsizetype(m_sortedCards);
+        auto found = std::lower_bound(m_cards.begin(), sortedEnd, name,
+            [](const CardInput &card, const QString &wanted) { return card.file.name < wanted; });
+        if (found == sortedEnd || found->file.name != name)
+            found
+                = std::find_if(sortedEnd, m_cards.end(), [&](const CardInput &card) { return card.file.name == name; });
+        if (found == m_cards.end())
+            return nullptr;
+        m_known[std::size_t(found - m_cards.begin())] = true;
+        return &*found;
     }
 
     QByteArray bytesOf(const CardInput &input) const
@@ -163,16 +195,14 @@ private:
 
     void setRecord(qint64 recordNumber, const EntryRecord &values)
     {
-        EntryRecord &record = m_plan.records[recordNumber];
+        EntryRecord &record = changedRecords()[recordNumber];
         for (const Field field : kAllFields)
             record.setBytes(field, values.bytes(field));
-        m_plan.fileChanged = true;
     }
 
     void blankRecord(qint64 recordNumber)
     {
-        m_plan.records[recordNumber].clearLengths();
-        m_plan.fileChanged = true;
+        changedRecords()[recordNumber].clearLengths();
         ++m_plan.counts.entriesBlanked;
     }
 
@@ -198,7 +228,7 @@ private:
     {
         if (now < 0)
             return;
-        const EntryRecord entry = valuesOnly(m_plan.records[now]);
+        const EntryRecord entry = valuesOnly(recordAt(now));
         if (entryChanged) {
             conflict(QStringLiteral("%1: changed in the file, its card deleted; the entry stays and gets a new card")
                          .arg(shownName(entry)));
@@ -206,7 +236,7 @@ private:
             m_conflictEntries.insert(now);
             return;
         }
-        m_plan.trashCopies.emplace_back(pair.card, newCardBytes(pair.entry, pair.card.chopped(4)));
+        m_plan.trashCopies.push_back({pair.card, newCardBytes(pair.entry, pair.card.chopped(4)), true});
         blankRecord(now);
         say(u'-', QStringLiteral("entry ") + shownName(entry), afterFileReplace());
     }
@@ -214,7 +244,7 @@ private:
     void settle(const SyncPair &pair, qint64 now, const CardInput *input)
     {
         const bool entryGone = now < 0;
-        const EntryRecord entry = entryGone ? EntryRecord() : valuesOnly(m_plan.records[now]);
+        const EntryRecord entry = entryGone ? EntryRecord() : valuesOnly(recordAt(now));
         const bool entryChanged = !entryGone && !(entry == pair.entry);
         if (!input) {
             settleWithoutCard(pair, now, entryChanged);
@@ -356,7 +386,7 @@ private:
         std::vector<qint64> unpaired = pairSame(cardTaken);
         LooseIndex index(m_looseCards, cardTaken);
         for (const qint64 recordNumber : unpaired) {
-            const EntryRecord values = valuesOnly(m_plan.records[recordNumber]);
+            const EntryRecord values = valuesOnly(recordAt(recordNumber));
             const std::optional<std::size_t> like
                 = m_conflictEntries.contains(recordNumber) ? std::nullopt : index.likest(values);
             if (!like) {
@@ -380,7 +410,7 @@ private:
             cardsByValues[key(valuesOnly(m_looseCards[i].entry.record))].append(i);
         std::vector<qint64> left;
         for (const qint64 recordNumber : m_looseEntries) {
-            const EntryRecord values = valuesOnly(m_plan.records[recordNumber]);
+            const EntryRecord values = valuesOnly(recordAt(recordNumber));
             const auto same = cardsByValues.find(key(values));
             if (same == cardsByValues.end() || same->isEmpty()) {
                 left.push_back(recordNumber);
@@ -445,8 +475,8 @@ private:
         QString error;
         const std::optional<SyncCard> parsedCard = SyncCard::parse(card.bytes, error);
         const EntryRecord before = valuesOnly(card.entry.record);
-        m_plan.trashCopies.emplace_back(card.name, card.bytes);
-        writeCard(card.name, cardWithEntry(*parsedCard, values), recordNumber, values);
+        m_plan.trashCopies.push_back({card.name, card.bytes});
+        writeCard(card.name, cardWithEntry(*parsedCard, values, m_phones), recordNumber, values);
         ++m_plan.counts.cardsChanged;
         say(u'~',
             QStringLiteral("card %1: %2 (an entry and a card that differ, taken for one contact; the card's "
@@ -459,7 +489,7 @@ private:
     {
         const QString uid = m_newUid();
         const QString name = uid + QStringLiteral(".vcf");
-        writeCard(name, newCardBytes(m_plan.records[recordNumber], uid), recordNumber, values);
+        writeCard(name, newCardBytes(recordAt(recordNumber), uid), recordNumber, values);
         ++m_plan.counts.cardsAdded;
         say(u'+', QStringLiteral("card ") + shownName(values), afterCardWrite());
     }
@@ -467,9 +497,9 @@ private:
     void addEntry(const LooseCard &card)
     {
         const EntryRecord values = valuesOnly(card.entry.record);
-        const qint64 recordNumber = qint64(m_plan.records.size());
-        m_plan.records.push_back(card.entry.record);
-        m_plan.fileChanged = true;
+        std::vector<EntryRecord> &records = changedRecords();
+        const qint64 recordNumber = qint64(records.size());
+        records.push_back(card.entry.record);
         keep(card.name, recordNumber, values, card.hash, card.stamp, Written::Entry);
         ++m_plan.counts.entriesAdded;
         say(u'+', QStringLiteral("entry ") + shownName(values), afterFileReplace());
@@ -481,8 +511,9 @@ private:
     const std::function<QString()> &m_newUid;
     const CardReader &m_readCard;
     const PhoneRules &m_phones;
-    QHash<QString, std::size_t> m_cardIndex;
-    QSet<QString> m_known; // cards the last sync knew
+    const std::vector<EntryRecord> &m_records;
+    std::size_t m_sortedCards = 0; // the cards up to here are in the order of their names
+    std::vector<bool> m_known = std::vector<bool>(m_cards.size()); // per card: the last sync knew it
     std::vector<qint64> m_looseEntries;
     QSet<qint64> m_conflictEntries; // loose entries a conflict set apart
     std::vector<LooseCard> m_looseCards;

@@ -31,6 +31,16 @@ struct CardWrite
     QByteArray bytes;
 };
 
+// A card that goes to the trash as a copy: a card deleted in the vdir (as
+// the last sync kept it, or made of its entry's last values where none was
+// kept), a card whose values an entry takes over (its bytes).
+struct TrashCopy
+{
+    QString name;
+    QByteArray bytes;
+    bool keptFirst = false; // the card as the last sync kept it, when there is one
+};
+
 // The step of a sync whose doing a line tells: a line is told once its step
 // is done, so a sync that stops tells only what it did.
 struct LineStep
@@ -56,13 +66,11 @@ struct SyncCounts
 // Everything one sync does, decided before anything is done.
 struct SyncPlan
 {
-    std::vector<EntryRecord> records; // the directory file afterwards
+    std::vector<EntryRecord> records; // the directory file afterwards, when it changes
     bool fileChanged = false;
     std::vector<CardWrite> cardWrites;
     QStringList trashMoves; // card files that go to the trash
-    // Copies that go to the trash: a card deleted in the vdir (made of its
-    // entry's last values), a card whose values an entry takes over.
-    std::vector<std::pair<QString, QByteArray>> trashCopies;
+    std::vector<TrashCopy> trashCopies;
     SyncState state; // the state afterwards
     std::vector<SyncPair> ended; // the pairs of the last state that this sync ends, for its journal
     std::vector<PlanLine> lines; // one per change, for standard output

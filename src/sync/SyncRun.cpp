@@ -7,6 +7,7 @@
 #include "platform/IoStatus.h"
 #include "sync/JournalResolution.h"
 #include "sync/SyncState.h"
+#include "sync/SyncedCards.h"
 #include "sync/VdirFolder.h"
 
 #include <QFile>
@@ -54,18 +55,24 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-std::vector<CardInput> gatherCards(const VdirFolder &folder, const std::vector<CardFile> &files, const SyncState &state)
+std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, const SyncState &state)
 {
-    QHash<QString, CardStamp> known;
+    // The pairs in the order of their cards' names, as the listing is.
+    std::vector<const SyncPair *> known;
+    known.reserve(state.pairs.size());
     for (const SyncPair &pair : state.pairs)
-        known.insert(pair.card, pair.stamp);
+        known.push_back(&pair);
+    std::sort(known.begin(), known.end(), [](const SyncPair *a, const SyncPair *b) { return a->card < b->card; });
+    auto next = known.cbegin();
     std::vector<CardInput> cards;
-    for (const CardFile &file : files) {
-        CardInput card{file, false, {}};
-        const auto found = known.constFind(file.name);
-        card.unchanged = found != known.constEnd() && *found == file.stamp;
+    cards.reserve(files.size());
+    for (CardFile &file : files) {
+        while (next != known.cend() && (*next)->card < file.name)
+            ++next;
+        CardInput card{std::move(file), false, {}};
+        card.unchanged = next != known.cend() && (*next)->card == card.file.name && (*next)->stamp == card.file.stamp;
         if (!card.unchanged)
-            check(folder.read(file.name, card.bytes), folder.path() + QLatin1Char('/') + file.name);
+            check(folder.read(card.file.name, card.bytes), folder.path() + QLatin1Char('/') + card.file.name);
         cards.push_back(std::move(card));
     }
     return cards;
@@ -187,8 +194,11 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     progress.cardsWritten = stamps.size();
     giveStamps(plan, stamps);
     check(written, folder.path());
-    for (const auto &[name, bytes] : plan.trashCopies)
-        check(folder.copyToTrash(name, bytes), folder.trashFolder());
+    const SyncedCards synced(folder);
+    for (const TrashCopy &copy : plan.trashCopies) {
+        check(copy.keptFirst ? synced.toTrash(copy.name, copy.bytes) : folder.copyToTrash(copy.name, copy.bytes),
+            folder.trashFolder());
+    }
     for (const QString &name : plan.trashMoves) {
         check(folder.moveToTrash(name), vdir + name);
         ++progress.trashMoves;
@@ -238,13 +248,22 @@ QStringList told(const SyncPlan &plan, const Progress &progress, const QString &
     return lines;
 }
 
-SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists)
+SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool fileExists, bool dryRun)
 {
     SyncState state;
     QString error;
-    check(SyncState::load(stateFile(folder), state, error), stateFile(folder));
+    // The card copies a state of the first format held stand for the cards
+    // deleted since; the other cards are kept from the vdir at the end.
+    int keptCode = 0;
+    const SyncedCards synced(folder);
+    const FormerCopy keepCopy = [&](const QString &card, const QByteArray &bytes) {
+        if (keptCode == 0)
+            keptCode = synced.keepFormerCopy(card, bytes);
+    };
+    check(SyncState::load(stateFile(folder), state, error, dryRun ? FormerCopy() : keepCopy), stateFile(folder));
     if (!error.isEmpty())
         throw SyncStopped{stateFile(folder), error};
+    check(keptCode, folder.syncedFolder());
     if (!state.directoryFile.isEmpty() && state.directoryFile != directoryFile)
         throw SyncStopped{folder.path(),
             QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
@@ -277,12 +296,12 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    const SyncState state
-        = afterJournal(folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists), records, dryRun);
-    const CardListing listing = folder.cards();
+    const SyncState state = afterJournal(
+        folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
+    CardListing listing = folder.cards();
     for (const PassedOverFile &file : listing.passedOver)
         report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
-    std::vector<CardInput> cards = gatherCards(folder, listing.cards, state);
+    std::vector<CardInput> cards = gatherCards(folder, std::move(listing.cards), state);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
     SyncPlan plan = planSync(
@@ -294,7 +313,8 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     Progress progress;
     if (dryRun) {
         progress = {true, plan.cardWrites.size(), std::size_t(plan.trashMoves.size()), true};
-    } else if (plan.changesAnything() || !(plan.state == state) || !fileExists || !options.restore.isEmpty()) {
+    } else if (plan.changesAnything() || !(plan.state == state) || state.formerFormat || !fileExists
+        || !options.restore.isEmpty()) {
         if (!fileExists)
             plan.fileChanged = true;
         try {
@@ -305,8 +325,13 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         }
     }
     report.lines += told(plan, progress, options.restore);
-    if (!dryRun)
-        folder.emptyTrashOlderThan(kTrashDays);
+    if (dryRun)
+        return;
+    // What the plan was made of goes before the synced cards are listed.
+    std::vector<CardInput>().swap(cards);
+    std::vector<EntryRecord>().swap(records);
+    folder.emptyTrashOlderThan(kTrashDays);
+    check(SyncedCards(folder).refresh(plan.state.pairs), folder.syncedFolder());
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <algorithm>
 
 namespace telkaro::sync {
 namespace {
 
 const QByteArray kStateHeader = "telkaro-sync 2";
+const QByteArray kFormerStateHeader = "telkaro-sync 1";
 const QByteArray kJournalHeader = "telkaro-journal 1";
 
 QByteArray number(qint64 value) { return QByteArray::number(value); }
@@ -111,6 +113,7 @@ QString parsePairs(const QByteArray &content, qsizetype from, SyncState &state)
     if (nameEnd < 0 || !content.endsWith('\n'))
         return QStringLiteral("damaged");
     state.directoryFile = QString::fromUtf8(unescapedColumn(QByteArrayView(content).sliced(from, nameEnd - from)));
+    state.pairs.reserve(std::size_t(std::count(content.cbegin() + nameEnd, content.cend(), '\n')));
     int line = 3;
     for (qsizetype start = nameEnd + 1; start < content.size(); ++line) {
         const qsizetype end = content.indexOf('\n', start);
@@ -123,20 +126,74 @@ QString parsePairs(const QByteArray &content, qsizetype from, SyncState &state)
     return {};
 }
 
-// Reads a file of ours whose first line is `header`, then what `rest` reads.
-template <typename Rest> int loadFile(const QString &path, const QByteArray &header, QString &error, Rest rest)
+// A pair of the first format: card, record number, the entry's record,
+// card size, time, inode and the card's bytes, the binary ones in base64.
+bool parseFormerPair(QByteArrayView line, SyncPair &pair, QByteArray &copy)
+{
+    const QList<QByteArray> columns = line.toByteArray().split('\t');
+    if (columns.size() != 7)
+        return false;
+    bool ok[4] = {};
+    pair.card = QString::fromUtf8(columns[0]);
+    pair.recordNumber = columns[1].toLongLong(&ok[0]);
+    const QByteArray entry = QByteArray::fromBase64(columns[2]);
+    pair.entry = EntryRecord::fromRaw(entry);
+    pair.stamp.size = columns[3].toLongLong(&ok[1]);
+    pair.stamp.modifiedNs = columns[4].toLongLong(&ok[2]);
+    pair.stamp.inode = columns[5].toLongLong(&ok[3]);
+    copy = QByteArray::fromBase64(columns[6]);
+    pair.cardHash = cardHashOf(copy);
+    return !pair.card.isEmpty() && entry.size() == EntryRecord::kSize && ok[0] && ok[1] && ok[2] && ok[3];
+}
+
+// The first format: a header line with the directory file's name after a
+// tab, then a pair a line, in no set order.
+QString parseFormerState(const QByteArray &content, SyncState &state, const FormerCopy &formerCopy)
+{
+    const qsizetype headerEnd = content.indexOf('\n');
+    if (headerEnd < 0 || !content.endsWith('\n'))
+        return QStringLiteral("damaged");
+    state.directoryFile
+        = QString::fromUtf8(content.sliced(kFormerStateHeader.size() + 1, headerEnd - kFormerStateHeader.size() - 1));
+    int line = 2;
+    for (qsizetype start = headerEnd + 1; start < content.size(); ++line) {
+        const qsizetype end = content.indexOf('\n', start);
+        SyncPair pair;
+        QByteArray copy;
+        if (!parseFormerPair(QByteArrayView(content).sliced(start, end - start), pair, copy))
+            return QStringLiteral("damaged (line %1)").arg(line);
+        if (formerCopy)
+            formerCopy(pair.card, copy);
+        state.pairs.push_back(std::move(pair));
+        start = end + 1;
+    }
+    // In the order of their records, as the matching of entries expects them.
+    std::stable_sort(state.pairs.begin(), state.pairs.end(),
+        [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; });
+    state.formerFormat = true;
+    return {};
+}
+
+// Reads a file of ours; `rest` reads its content (from the header line on)
+// and tells what is wrong with it.
+template <typename Rest> int loadFile(const QString &path, QString &error, Rest rest)
 {
     if (!QFile::exists(path))
         return 0;
     QByteArray content;
     if (const int code = files::readAll(path, content))
         return code;
-    const qsizetype headerEnd = content.indexOf('\n');
-    const QString problem
-        = headerEnd < 0 || !content.startsWith(header) ? QStringLiteral("damaged") : rest(content, headerEnd);
-    if (!problem.isEmpty())
+    if (const QString problem = rest(content); !problem.isEmpty())
         error = QStringLiteral("%1 is %2").arg(path, problem);
     return 0;
+}
+
+// Where the text after the header line starts; -1 when `content` does not
+// begin with `header` or has no line end.
+qsizetype afterHeader(const QByteArray &content, const QByteArray &header)
+{
+    const qsizetype headerEnd = content.indexOf('\n');
+    return headerEnd < 0 || !content.startsWith(header) ? -1 : headerEnd + 1;
 }
 
 } // namespace
@@ -151,11 +208,15 @@ QByteArray fileHashOf(const std::vector<EntryRecord> &records)
     return hash.result();
 }
 
-int SyncState::load(const QString &path, SyncState &state, QString &error)
+int SyncState::load(const QString &path, SyncState &state, QString &error, const FormerCopy &formerCopy)
 {
     state = SyncState();
-    return loadFile(path, kStateHeader + '\n', error,
-        [&](const QByteArray &content, qsizetype headerEnd) { return parsePairs(content, headerEnd + 1, state); });
+    return loadFile(path, error, [&](const QByteArray &content) {
+        if (content.startsWith(kFormerStateHeader + '\t'))
+            return parseFormerState(content, state, formerCopy);
+        const qsizetype from = afterHeader(content, kStateHeader + '\n');
+        return from < 0 ? QStringLiteral("damaged") : parsePairs(content, from, state);
+    });
 }
 
 int SyncState::save(const QString &path) const
@@ -166,13 +227,14 @@ int SyncState::save(const QString &path) const
 int SyncJournal::load(const QString &path, SyncJournal &journal, QString &error)
 {
     journal = SyncJournal();
-    return loadFile(path, kJournalHeader + '\t', error, [&](const QByteArray &content, qsizetype headerEnd) {
-        const QList<QByteArray> hashes = content.first(headerEnd).split('\t');
+    return loadFile(path, error, [&](const QByteArray &content) {
+        const qsizetype from = afterHeader(content, kJournalHeader + '\t');
+        const QList<QByteArray> hashes = from < 0 ? QList<QByteArray>() : content.first(from - 1).split('\t');
         if (hashes.size() != 3)
             return QStringLiteral("damaged");
         journal.fileBefore = QByteArray::fromBase64(hashes[1]);
         journal.fileAfter = QByteArray::fromBase64(hashes[2]);
-        return parsePairs(content, headerEnd + 1, journal.after);
+        return parsePairs(content, from, journal.after);
     });
 }
 

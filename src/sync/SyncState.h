@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace telkaro::sync {
@@ -39,18 +40,25 @@ QByteArray fileHashOf(const std::vector<EntryRecord> &records);
 // pair, in the order of their records, as the next sync's matching of
 // entries expects them. Kept in one file in the vdir's state folder,
 // replaced whole at the end of a sync.
+// A card's copy as a state of the first format held it.
+using FormerCopy = std::function<void(const QString &card, const QByteArray &bytes)>;
+
 struct SyncState
 {
     QString directoryFile; // absolute; empty before the first sync
     std::vector<SyncPair> pairs;
+    bool formerFormat = false; // read from a state of the first format
 
     bool operator==(const SyncState &other) const
     {
         return directoryFile == other.directoryFile && pairs == other.pairs;
     }
 
-    // A missing state file is an empty state; a damaged one is an error.
-    static int load(const QString &path, SyncState &state, QString &error);
+    // A missing state file is an empty state; a damaged one is an error. A
+    // state of the first format, which held a copy of each card, is read as
+    // well: `formerCopy` (when given) is handed each copy, and
+    // `formerFormat` tells that the state is to be saved anew.
+    static int load(const QString &path, SyncState &state, QString &error, const FormerCopy &formerCopy = {});
     int save(const QString &path) const;
 };
 

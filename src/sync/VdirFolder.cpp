@@ -19,12 +19,27 @@
 #include <unistd.h>
 
 namespace telkaro::sync {
-namespace {
 
-CardStamp stampOf(const struct stat &st)
+CardStamp cardStampOf(const struct stat &st)
 {
     return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_ino)};
 }
+
+int linkOrCopy(const QString &from, const QString &to, bool &copied)
+{
+    copied = false;
+    if (host::link(QFile::encodeName(from), QFile::encodeName(to)) == 0)
+        return 0;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
+        return io::codeForErrno(errno);
+    QByteArray content;
+    if (const int code = files::readAll(from, content))
+        return code;
+    copied = true;
+    return files::saveAtomically(to, content);
+}
+
+namespace {
 
 bool endsInVcf(const char *name)
 {
@@ -72,10 +87,18 @@ QString whyNoCard(const QByteArray &name, int folderFd, struct stat &st)
         return QStringLiteral("a control character in its name"); // the state keeps names one a line
     if (!QByteArrayView(name).isValidUtf8())
         return QStringLiteral("its name is not UTF-8");
-    if (::fstatat(folderFd, name.constData(), &st, 0) != 0)
+    // A link is never read as a card: one to another card of the vdir would
+    // make a second entry with the same UID.
+    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return io::errorText(io::codeForErrno(errno));
     if (S_ISREG(st.st_mode))
         return {};
+    if (S_ISLNK(st.st_mode)) {
+        if (::fstatat(folderFd, name.constData(), &st, 0) != 0)
+            return io::errorText(io::codeForErrno(errno));
+        if (S_ISREG(st.st_mode))
+            return QStringLiteral("a link, not a file");
+    }
     if (S_ISFIFO(st.st_mode))
         return QStringLiteral("a FIFO, not a file");
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
@@ -131,7 +154,7 @@ public:
             };
             if (host::rename(path, target) != 0 || ::stat(target.constData(), &st) != 0)
                 return errnoCode();
-            stamps.push_back(stampOf(st));
+            stamps.push_back(cardStampOf(st));
         }
         if (!m_paths.empty())
             host::syncFolderOf(m_paths.front().first);
@@ -182,13 +205,15 @@ QString VdirFolder::stateFolder() const { return m_path + QStringLiteral("/.telk
 
 QString VdirFolder::trashFolder() const { return stateFolder() + QStringLiteral("/trash"); }
 
+QString VdirFolder::syncedFolder() const { return stateFolder() + QStringLiteral("/synced"); }
+
 bool VdirFolder::exists() const { return QDir(m_path).exists(); }
 
 int VdirFolder::prepare() const
 {
     if (const int code = makeFolder(m_path))
         return code;
-    for (const QString &folder : {stateFolder(), trashFolder()}) {
+    for (const QString &folder : {stateFolder(), trashFolder(), syncedFolder()}) {
         if (const int code = makeOwnFolder(folder))
             return code;
     }
@@ -225,7 +250,7 @@ CardListing VdirFolder::cards() const
         if (const QString why = whyNoCard(name, fd, st); !why.isEmpty())
             listing.passedOver.push_back({shownFileName(name), why});
         else
-            listing.cards.push_back({QString::fromUtf8(name), stampOf(st)});
+            listing.cards.push_back({QString::fromUtf8(name), cardStampOf(st)});
     }
     ::closedir(dir);
     // In the order of their names, so that a sync tells its changes in the same order every time.
@@ -280,6 +305,25 @@ int VdirFolder::copyToTrash(const QString &name, const QByteArray &content) cons
     return files::saveAtomically(trashFolder() + QLatin1Char('/') + freeTrashName(name), content);
 }
 
+int VdirFolder::linkToTrash(const QString &path, const QString &name) const
+{
+    struct stat kept
+    {
+    }, there{};
+    const QString trashed = trashFolder() + QLatin1Char('/') + name;
+    if (::lstat(QFile::encodeName(path).constData(), &kept) != 0)
+        return errnoCode();
+    if (::lstat(QFile::encodeName(trashed).constData(), &there) == 0 && there.st_ino == kept.st_ino)
+        return 0;
+    const QString to = trashFolder() + QLatin1Char('/') + freeTrashName(name);
+    bool copied = false;
+    if (const int code = linkOrCopy(path, to, copied))
+        return code;
+    // The trash keeps a card for a time counted from here, not from its last change.
+    ::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), nullptr, 0);
+    return 0;
+}
+
 int VdirFolder::readTrashed(const QString &name, CardFile &file, QByteArray &content) const
 {
     const QString path = trashFolder() + QLatin1Char('/') + name;
@@ -290,7 +334,7 @@ int VdirFolder::readTrashed(const QString &name, CardFile &file, QByteArray &con
         return errnoCode();
     if (!S_ISREG(st.st_mode))
         return io::code::FileNotFound;
-    file = {name, stampOf(st)};
+    file = {name, cardStampOf(st)};
     return files::readAll(path, content);
 }
 

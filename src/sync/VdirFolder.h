@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+struct stat;
+
 namespace telkaro::sync {
 
 // What tells a card file's version without reading it: the writers of a
@@ -23,6 +25,14 @@ struct CardStamp
     }
     bool operator!=(const CardStamp &other) const { return !(*this == other); }
 };
+
+// The stamp of a file as stat() found it.
+CardStamp cardStampOf(const struct stat &st);
+
+// Gives the file `from` the second name `to` (which must be free); where the
+// file system keeps no hard links, `to` becomes a copy and `copied` tells.
+// 0 or the I/O code.
+int linkOrCopy(const QString &from, const QString &to, bool &copied);
 
 struct CardFile
 {
@@ -55,8 +65,11 @@ public:
     const QString &path() const { return m_path; }
     QString stateFolder() const;
     QString trashFolder() const;
+    // The cards as the last sync left them (see SyncedCards).
+    QString syncedFolder() const;
 
-    // Makes the folder, its state folder and the trash; 0 or the I/O code.
+    // Makes the folder, its state folder, the trash and the folder of the
+    // synced cards; 0 or the I/O code.
     // A state folder or trash that is a link (or no folder) is refused.
     int prepare() const;
     bool exists() const;
@@ -76,6 +89,9 @@ public:
     int moveToTrash(const QString &name) const;
     // A copy into the trash, unless the trash already holds that very copy.
     int copyToTrash(const QString &name, const QByteArray &content) const;
+    // The file at `path` into the trash as `name` by a hard link (a copy where
+    // the file system has none), unless the trash already holds that file.
+    int linkToTrash(const QString &path, const QString &name) const;
     // A card of the trash, as it would be back in the vdir; 0 or the I/O code.
     int readTrashed(const QString &name, CardFile &file, QByteArray &content) const;
     // The trashed card goes back into the vdir under its name in the trash,

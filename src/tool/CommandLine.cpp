@@ -62,12 +62,57 @@ const ToolOption *findOption(const ToolCommand &command, const QString &flag)
     return found == command.options.end() ? nullptr : &*found;
 }
 
+// Takes the option `word` and its value (after "=" or the next word) into
+// `invocation`; returns an error text, or nothing.
+std::optional<QString> takeOption(const ToolCommand &command, QString word, QStringList &words, Invocation &invocation)
+{
+    std::optional<QString> value;
+    const qsizetype equals = word.indexOf(QLatin1Char('='));
+    if (word.startsWith(QLatin1String("--")) && equals > 0) {
+        value = word.mid(equals + 1);
+        word.truncate(equals);
+    }
+    const ToolOption *option = findOption(command, word);
+    if (!option)
+        return QStringLiteral("unknown option '%1'").arg(word);
+    if (option->valueName.isEmpty()) {
+        if (value)
+            return QStringLiteral("option '%1' takes no value").arg(word);
+        value = QString();
+    } else if (!value) {
+        if (words.isEmpty())
+            return QStringLiteral("option '%1' needs a value (%2)").arg(word, option->valueName);
+        value = words.takeFirst();
+    }
+    if (!option->choices.isEmpty() && !option->choices.contains(*value))
+        return QStringLiteral("option '%1' takes %2, not '%3'")
+            .arg(word, option->choices.join(QStringLiteral(" or ")), *value);
+    invocation.options.insert(option->name, *value);
+    return std::nullopt;
+}
+
+// What the command needs and the invocation lacks, or holds too much of.
+std::optional<QString> incompleteness(const ToolCommand &command, const Invocation &invocation)
+{
+    for (const ToolOption &option : command.options) {
+        if (option.required && !invocation.options.contains(option.name))
+            return QStringLiteral("option '--%1' is missing").arg(option.name);
+    }
+    if (invocation.arguments.size() < command.arguments.size())
+        return QStringLiteral("%1 is missing").arg(command.arguments.at(invocation.arguments.size()));
+    // A last argument named "N..." takes any number of words.
+    const bool lastRepeats = !command.arguments.isEmpty() && command.arguments.last().endsWith(QLatin1String("..."));
+    if (invocation.arguments.size() > command.arguments.size() && !lastRepeats)
+        return QStringLiteral("unexpected argument '%1'").arg(invocation.arguments.at(command.arguments.size()));
+    return std::nullopt;
+}
+
 // Fills `invocation`; returns an error text, or nothing.
 std::optional<QString> parse(const ToolCommand &command, QStringList words, Invocation &invocation, bool &help)
 {
     bool onlyArguments = false;
     while (!words.isEmpty()) {
-        QString word = words.takeFirst();
+        const QString word = words.takeFirst();
         if (onlyArguments || word == QLatin1String("-") || !word.startsWith(QLatin1Char('-'))) {
             invocation.arguments.append(word);
             continue;
@@ -80,40 +125,10 @@ std::optional<QString> parse(const ToolCommand &command, QStringList words, Invo
             help = true;
             return std::nullopt;
         }
-        std::optional<QString> value;
-        const qsizetype equals = word.indexOf(QLatin1Char('='));
-        if (word.startsWith(QLatin1String("--")) && equals > 0) {
-            value = word.mid(equals + 1);
-            word.truncate(equals);
-        }
-        const ToolOption *option = findOption(command, word);
-        if (!option)
-            return QStringLiteral("unknown option '%1'").arg(word);
-        if (option->valueName.isEmpty()) {
-            if (value)
-                return QStringLiteral("option '%1' takes no value").arg(word);
-            value = QString();
-        } else if (!value) {
-            if (words.isEmpty())
-                return QStringLiteral("option '%1' needs a value (%2)").arg(word, option->valueName);
-            value = words.takeFirst();
-        }
-        if (!option->choices.isEmpty() && !option->choices.contains(*value))
-            return QStringLiteral("option '%1' takes %2, not '%3'")
-                .arg(word, option->choices.join(QStringLiteral(" or ")), *value);
-        invocation.options.insert(option->name, *value);
+        if (std::optional<QString> error = takeOption(command, word, words, invocation))
+            return error;
     }
-    for (const ToolOption &option : command.options) {
-        if (option.required && !invocation.options.contains(option.name))
-            return QStringLiteral("option '--%1' is missing").arg(option.name);
-    }
-    if (invocation.arguments.size() < command.arguments.size())
-        return QStringLiteral("%1 is missing").arg(command.arguments.at(invocation.arguments.size()));
-    // A last argument named "N..." takes any number of words.
-    const bool lastRepeats = !command.arguments.isEmpty() && command.arguments.last().endsWith(QLatin1String("..."));
-    if (invocation.arguments.size() > command.arguments.size() && !lastRepeats)
-        return QStringLiteral("unexpected argument '%1'").arg(invocation.arguments.at(command.arguments.size()));
-    return std::nullopt;
+    return incompleteness(command, invocation);
 }
 
 int run(const QList<ToolCommand> &commands, const QStringList &arguments, Streams &streams)

@@ -26,6 +26,10 @@ private slots:
     void significantNumber();
     void telUri_data();
     void telUri();
+    void numberOfTelUri_data();
+    void numberOfTelUri();
+    void telUriReadsBackAsItself_data();
+    void telUriReadsBackAsItself();
     void regionOfLocale_data();
     void regionOfLocale();
     void regionFromEnvironment();
@@ -233,6 +237,9 @@ void TestDiallingRules::formatted_data()
         << "030 1234567 x12" << PhoneFormat::International << "+49 30 1234567 ext. 12";
     QTest::newRow("e164 has no room for the extension") << "DE"
                                                         << "030 1234567 x12" << PhoneFormat::E164 << QString();
+    QTest::newRow("an extension cut off before its digits")
+        << "DE"
+        << "+49 170 7654321 ext " << PhoneFormat::International << "+49 170 7654321";
     QTest::newRow("not a number") << "DE"
                                   << "ask Bo" << PhoneFormat::International << QString();
     QTest::newRow("not possible") << "DE"
@@ -295,6 +302,15 @@ void TestDiallingRules::telUri_data()
     QTest::newRow("extension") << "DE"
                                << "030 1234567 x12"
                                << "tel:+49301234567;ext=12";
+    QTest::newRow("extension of a local number") << "US"
+                                                 << "555-0101 x7"
+                                                 << "tel:555-0101;ext=7;phone-context=+1";
+    QTest::newRow("extension of a number of no region") << ""
+                                                        << "030 1234 ext. 5"
+                                                        << "tel:030-1234;ext=5";
+    QTest::newRow("extension of a number not possible") << "DE"
+                                                        << "+49 30 123456789012345 x9"
+                                                        << "tel:+49-30-123456789012345;ext=9";
     QTest::newRow("not possible, global") << "DE"
                                           << "+49 30 123456789012345"
                                           << "tel:+49-30-123456789012345";
@@ -310,8 +326,51 @@ void TestDiallingRules::telUri_data()
     QTest::newRow("a note after the digits") << ""
                                              << "33123456 (w)"
                                              << "tel:33123456";
+    // Short and emergency numbers are the home region's own: +49 112 is none.
+    QTest::newRow("emergency number") << "DE"
+                                      << "112"
+                                      << "tel:112;phone-context=+49";
+    QTest::newRow("short number") << "DE"
+                                  << "116 117"
+                                  << "tel:116-117;phone-context=+49";
+    QTest::newRow("emergency number, US") << "US"
+                                          << "911"
+                                          << "tel:911;phone-context=+1";
+    QTest::newRow("a whole number ending in 112") << "DE"
+                                                  << "+49 30 99112"
+                                                  << "tel:+493099112";
+    // Service codes are dialled as written, "#" escaped as a URI needs it.
+    QTest::newRow("service code") << "DE"
+                                  << "#31#"
+                                  << "tel:%2331%23;phone-context=+49";
+    QTest::newRow("service code before a number") << "DE"
+                                                  << "*31#0301234"
+                                                  << "tel:*31%230301234;phone-context=+49";
+    QTest::newRow("service code, groups") << "DE"
+                                          << "*31# 030 1234"
+                                          << "tel:*31%23-030-1234;phone-context=+49";
+    QTest::newRow("service code, no region") << ""
+                                             << "#31#"
+                                             << "tel:%2331%23";
+    QTest::newRow("service marks without digits") << "DE"
+                                                  << "*#" << QString();
+    // A field cut at its width can end in an extension mark without digits.
+    QTest::newRow("empty extension") << "DE"
+                                     << "+49 170 7654321 ext "
+                                     << "tel:+491707654321";
+    QTest::newRow("empty extension with a dot") << "DE"
+                                                << "030 1234567 Ext."
+                                                << "tel:+49301234567";
+    QTest::newRow("empty x") << "DE"
+                             << "030 1234567 x"
+                             << "tel:+49301234567";
+    QTest::newRow("a lettered number keeps its letters") << "US"
+                                                         << "1-800-FLOWERS"
+                                                         << "tel:+18003569377";
     QTest::newRow("no digits") << "DE"
                                << "ask Bo" << QString();
+    QTest::newRow("no digits, blanks") << "DE"
+                                       << "see comments" << QString();
     QTest::newRow("a lone plus") << ""
                                  << "+" << QString();
 }
@@ -322,6 +381,55 @@ void TestDiallingRules::telUri()
     QFETCH(QString, text);
     QFETCH(QString, uri);
     QCOMPARE(PhoneNumbers(region).telUri(text), uri);
+}
+
+void TestDiallingRules::numberOfTelUri_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("global, separators kept") << "tel:+1-418-262-6501"
+                                             << "+1-418-262-6501";
+    QTest::newRow("extension") << "tel:+491707654321;ext=5"
+                               << "+491707654321 x5";
+    QTest::newRow("service code in the home region") << "tel:*31%230301234;phone-context=+49"
+                                                     << "*31#0301234";
+    QTest::newRow("every visual separator") << "tel:(030).123-45;phone-context=+49"
+                                            << "(030).123-45";
+    QTest::newRow("extension after the context") << "tel:555-0101;phone-context=+1;ext=7"
+                                                 << "555-0101 x7";
+    QTest::newRow("a domain as context") << "tel:7042;phone-context=example.com"
+                                         << "7042";
+    QTest::newRow("other parameters dropped") << "tel:+1-201-555-0123;isub=%31;tsp=a.example"
+                                              << "+1-201-555-0123";
+    QTest::newRow("an empty extension adds nothing") << "tel:+491707654321;ext="
+                                                     << "+491707654321";
+    QTest::newRow("letter case of scheme and parameter") << "TEL:+49-30-1234;EXT=12"
+                                                         << "+49-30-1234 x12";
+    QTest::newRow("no URI stays as it is") << "030 1234;5"
+                                           << "030 1234;5";
+    QTest::newRow("a bare scheme") << "tel:" << QString();
+}
+
+void TestDiallingRules::numberOfTelUri()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, number);
+    QCOMPARE(telkaro::contacts::numberOfTelUri(uri), number);
+}
+
+// A number read from the URI a sync wrote is written as that URI again, so
+// that the next sync finds nothing changed. A text with no digits is written
+// as itself, and read back it gives no URI either.
+void TestDiallingRules::telUriReadsBackAsItself_data() { telUri_data(); }
+
+void TestDiallingRules::telUriReadsBackAsItself()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, text);
+    QFETCH(QString, uri);
+    const PhoneNumbers numbers(region);
+    const QString written = uri.isEmpty() ? text : uri;
+    QCOMPARE(numbers.telUri(telkaro::contacts::numberOfTelUri(written)), uri);
 }
 
 void TestDiallingRules::regionOfLocale_data()

@@ -214,14 +214,14 @@ void TestVCard::readsTheRfc6350Example()
     const EntryTexts &simon = result.entries[0].texts;
     QCOMPARE(simon[Field::Name], QStringLiteral("Simon"));
     QCOMPARE(simon[Field::Surname], QStringLiteral("Perreault"));
-    QCOMPARE(simon[Field::Phone1], QStringLiteral("+1-418-656-9254;ext=102"));
+    QCOMPARE(simon[Field::Phone1], QStringLiteral("+1-418-656-9254 x102"));
     QCOMPARE(simon[Field::Phone2], QStringLiteral("+1-418-262-6501"));
     QCOMPARE(result.entries[0].notes, QStringList{QStringLiteral("name parts not stored: suffix ing. jr,M.Sc.")});
 
     QStringList notes;
     const EntryRecord record = fitIntoRecord(simon, notes);
-    QCOMPARE(record.text(Field::Phone1), QStringLiteral("+1-418-656-9254;ext="));
-    QCOMPARE(notes, QStringList{QStringLiteral("phone1: 23 characters, cut to 20")});
+    QCOMPARE(record.text(Field::Phone1), QStringLiteral("+1-418-656-9254 x102"));
+    QCOMPARE(notes, QStringList());
 }
 
 void TestVCard::readsGroupsParametersAndLetterCase()
@@ -389,6 +389,10 @@ void TestVCard::storesTheTwoMostUsefulNumbersAndNamesTheRest_data()
                                                 << "9" << QStringList();
     QTest::newRow("a tel: URI") << QByteArray("TEL;VALUE=uri:tel:+1-555\n") << "+1-555"
                                 << "" << QStringList();
+    QTest::newRow("tel: URIs read as the numbers they dial") << QByteArray(
+        "TEL;VALUE=uri;TYPE=cell:tel:*31%230301234;phone-context=+49\n"
+        "TEL;VALUE=uri;TYPE=work:tel:+491707654321;ext=5\n") << "*31#0301234"
+                                                             << "+491707654321 x5" << QStringList();
 }
 
 void TestVCard::storesTheTwoMostUsefulNumbersAndNamesTheRest()

@@ -2,6 +2,7 @@
 // drag-and-drop events on the real windows.
 #include "core/DirectoryFile.h"
 #include "support/FileDrag.h"
+#include "support/LockingProcess.h"
 #include "support/RecordFixture.h"
 #include "support/ResultsWindowDriver.h"
 #include "support/StartedProgram.h"
@@ -211,23 +212,15 @@ void TestContactsDrop::fileHeldByAnotherProgramIsLeftAsItWas()
     program.dir.writeFile(QStringLiteral("contacts.vcf"), kCards);
     const QByteArray before = program.dir.readFile(kFile);
     const QStringList filesBefore = program.dir.fileNames();
-    // A process of its own holds the write lock, as a second TELKARO or the tool would.
-    QProcess holder;
-    holder.start(QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-            QStringLiteral("import fcntl, sys, time\nf = open(sys.argv[1], 'r+b')\n"
-                           "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\nprint('held', flush=True)\ntime.sleep(60)"),
-            program.dir.filePath(kFile)});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    LockingProcess otherProgram(kFile);
+    QVERIFY(otherProgram.holding());
     program.boxes.answer(true);
 
     QVERIFY(FileDrag(QStringList{program.dir.filePath(QStringLiteral("contacts.vcf"))})
                 .drop(program.window(), middleOf(program.window())));
 
     QTRY_COMPARE(program.boxes.errors(), QStringList{QStringLiteral("File access denied.")});
-    holder.kill();
-    holder.waitForFinished();
+    otherProgram.letGo();
     QCOMPARE(program.dir.readFile(kFile), before);
     QCOMPARE(program.dir.fileNames(), filesBefore);
 }

@@ -1,52 +1,17 @@
 #include "support/CupsServer.h"
 
+#include "support/LocalPort.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace telkaro::testing {
 namespace {
 
 const QString kScheduler = QStringLiteral("/usr/sbin/cupsd");
 const QString kPdfDriver = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-
-sockaddr_in loopback(quint16 port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// A port on 127.0.0.1 that nothing listens on: the one the system picks for port 0.
-quint16 freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    const bool bound = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0;
-    if (probe >= 0)
-        ::close(probe);
-    return bound ? ntohs(address.sin_port) : 0;
-}
-
-bool answers(quint16 port)
-{
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = loopback(port);
-    const bool connected
-        = client >= 0 && ::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    if (client >= 0)
-        ::close(client);
-    return connected;
-}
 
 bool writeText(const QString &path, const QString &text)
 {
@@ -87,7 +52,7 @@ bool CupsServer::start()
         m_failure = QStringLiteral("no cups-pdf driver here (the printer-driver-cups-pdf package is not installed)");
         return false;
     }
-    m_port = freePort();
+    m_port = freeLocalPort();
     if (!m_dir.isValid() || m_port == 0 || !writeConfiguration()) {
         m_failure = QStringLiteral("the scheduler's folder or port could not be made");
         return false;
@@ -100,7 +65,7 @@ bool CupsServer::start()
     const QDeadlineTimer deadline(15000);
     // Waiting for an end that does not come is the pause between two knocks.
     while (m_scheduler.waitForStarted(5000) && !deadline.hasExpired() && !m_scheduler.waitForFinished(100)) {
-        if (answers(m_port))
+        if (answersLocally(m_port))
             return true;
     }
     m_failure = QStringLiteral("the CUPS scheduler did not start: ") + QString::fromLocal8Bit(m_scheduler.readAll());

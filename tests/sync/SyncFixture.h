@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QStringList>
@@ -26,6 +27,21 @@ inline QMap<QString, QByteArray> cardFiles(const QString &folder)
             cards.insert(name, file.readAll());
     }
     return cards;
+}
+
+// Every file under the working directory with its bytes: the directory
+// file, the cards, the trash and the state of a pair.
+inline QMap<QString, QByteArray> snapshot()
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(path, file.readAll());
+    }
+    return files;
 }
 
 // The name of the one card of the folder whose file holds `text`.

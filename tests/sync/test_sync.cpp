@@ -9,6 +9,7 @@
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
+#include "sync/SyncState.h"
 #include "sync/VdirFolder.h"
 
 #include <QtTest>
@@ -73,6 +74,14 @@ void writeCard(const QString &name, const QByteArray &lines)
     file.write(cardText(lines));
 }
 
+// Replaces a card by a rename, as vdirsyncer and khard do.
+void replaceCard(const QString &name, const QByteArray &lines)
+{
+    writeCard(name + QStringLiteral(".new"), lines);
+    QVERIFY(QFile::remove(kVdir + QLatin1Char('/') + name));
+    QVERIFY(QFile::rename(kVdir + QLatin1Char('/') + name + QStringLiteral(".new"), kVdir + QLatin1Char('/') + name));
+}
+
 QByteArray readCard(const QString &name) { return cardFiles(kVdir).value(name); }
 
 void setField(int recordNumber, Field field, const QString &value)
@@ -80,20 +89,6 @@ void setField(int recordNumber, Field field, const QString &value)
     QList<EntryRecord> records = readDirectoryFile(kFile);
     records[recordNumber].setText(field, value);
     writeDirectoryFile(kFile, records);
-}
-
-// Every file under the working directory with its bytes.
-QMap<QString, QByteArray> snapshot()
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(path, file.readAll());
-    }
-    return files;
 }
 
 // Runs `rounds` syncs with nothing changed in between: each must change no
@@ -146,6 +141,30 @@ QByteArray editTheRichCard(const QByteArray &from, const QByteArray &to)
     return changed;
 }
 
+// Writes the state in the first format, which held a copy of every card, as
+// a sync of that version left it; the synced cards it did not keep go.
+void writeFormerState()
+{
+    const QString path = kVdir + QStringLiteral("/.telkaro/state");
+    sync::SyncState state;
+    QString error;
+    QCOMPARE(sync::SyncState::load(path, state, error), 0);
+    QVERIFY(error.isEmpty());
+    QByteArray former = "telkaro-sync 1\t" + state.directoryFile.toUtf8() + '\n';
+    for (auto pair = state.pairs.rbegin(); pair != state.pairs.rend(); ++pair) { // in no set order
+        QFile card(kVdir + QLatin1Char('/') + pair->card);
+        QVERIFY(card.open(QIODevice::ReadOnly));
+        former += pair->card.toUtf8() + '\t' + QByteArray::number(pair->recordNumber) + '\t'
+            + QByteArray(pair->entry.raw(), EntryRecord::kSize).toBase64() + '\t' + QByteArray::number(pair->stamp.size)
+            + '\t' + QByteArray::number(pair->stamp.modifiedNs) + '\t' + QByteArray::number(pair->stamp.inode) + '\t'
+            + card.readAll().toBase64() + '\n';
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(former);
+    QVERIFY(QDir(kVdir + QStringLiteral("/.telkaro/synced")).removeRecursively());
+}
+
 } // namespace
 
 class TestSync : public QObject
@@ -158,9 +177,13 @@ private slots:
     void firstSyncMakesACardOfEachEntryAndAnEntryOfEachCard();
     void aSecondSyncFindsNothingToDo();
     void anEntryChangeTouchesOnlyThePropertiesItTook();
+    void aCardAfterByteOrderMarksIsChangedInPlace_data();
+    void aCardAfterByteOrderMarksIsChangedInPlace();
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
+    void aNewCardsTelephoneUrisBecomeNumbers();
+    void aPairedCardDialsInTheHomeRegion();
     void aCardAsTheSyncWroteItIsNoChange_data();
     void aCardAsTheSyncWroteItIsNoChange();
     void anEntryTakesNumbersInOneForm();
@@ -170,7 +193,8 @@ private slots:
     void theSameChangeOnBothSidesIsNoConflict();
     void aDeletedEntrySendsItsCardToTheTrash_data();
     void aDeletedEntrySendsItsCardToTheTrash();
-    void aDeletedCardBlanksItsEntryAfterACopy();
+    void aDeletedCardGoesToTheTrashWhole_data();
+    void aDeletedCardGoesToTheTrashWhole();
     void anEntryBlankedForItsDeletedCardComesBack();
     void identitySurvivesDoneBlankingAndCompaction();
     void aLockedFileStopsTheSyncBeforeAnything();
@@ -195,6 +219,7 @@ private slots:
     void aRestoreThatCannotBeIsRefused_data();
     void aRestoreThatCannotBeIsRefused();
     void theTrashKeepsACardThirtyDays();
+    void aStateOfTheFirstFormatIsTakenOver();
     void aStateFolderThatIsALinkIsRefused_data();
     void aStateFolderThatIsALinkIsRefused();
 
@@ -279,6 +304,29 @@ void TestSync::anEntryChangeTouchesOnlyThePropertiesItTook()
     QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), expected);
 }
 
+void TestSync::aCardAfterByteOrderMarksIsChangedInPlace_data()
+{
+    QTest::addColumn<QByteArray>("marks");
+    QTest::newRow("one byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("two, as a careless converter writes them") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF");
+}
+
+// The properties' places in the card are counted after its byte-order marks;
+// counted from elsewhere, a change would be spliced into the middle of
+// another property.
+void TestSync::aCardAfterByteOrderMarksIsChangedInPlace()
+{
+    QFETCH(QByteArray, marks);
+    const QByteArray card("BEGIN:VCARD\nVERSION:3.0\nUID:bom-1\nN:Beck;Ole;;;\nFN:Ole Beck\n"
+                          "TEL;TYPE=CELL:+45 1111\nEMAIL:ole@example.org\nEND:VCARD\n");
+    writeCard(QStringLiteral("bom-1.vcf"), marks + card);
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, QStringLiteral("+45 9999"));
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Beck: PHONE1")}));
+    QCOMPARE(readCard(QStringLiteral("bom-1.vcf")), cardText(card).replace("+45 1111", "+45 9999"));
+    QCOMPARE(changes(runSync()), QStringList());
+}
+
 void TestSync::anEmptiedPhoneRemovesItsTelephone()
 {
     writeCard(QStringLiteral("uri.vcf"),
@@ -302,13 +350,20 @@ void TestSync::aTelephoneUriIsOfRfc3966_data()
 {
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QString>("phone");
-    QTest::addColumn<QByteArray>("uri");
-    QTest::newRow("blanks") << QByteArray("C") << "+49 170 7654321" << QByteArray("tel:+491707654321");
+    QTest::addColumn<QByteArray>("telephone"); // the card's TEL line
+    const QByteArray uri = "TEL;VALUE=uri;TYPE=home:";
+    QTest::newRow("blanks") << QByteArray("C") << "+49 170 7654321" << uri + "tel:+491707654321";
     QTest::newRow("national, with a home region")
-        << QByteArray("de_DE.UTF-8") << "(030) 1234567" << QByteArray("tel:+49301234567");
-    QTest::newRow("an extension") << QByteArray("de_DE.UTF-8") << "030 1234567 x12"
-                                  << QByteArray("tel:+49301234567;ext=12");
-    QTest::newRow("national, no home region") << QByteArray("C") << "(0)30/123.45" << QByteArray("tel:0-30-123-45");
+        << QByteArray("de_DE.UTF-8") << "(030) 1234567" << uri + "tel:+49301234567";
+    QTest::newRow("an extension") << QByteArray("de_DE.UTF-8") << "030 1234567 x12" << uri + "tel:+49301234567;ext=12";
+    QTest::newRow("national, no home region") << QByteArray("C") << "(0)30/123.45" << uri + "tel:0-30-123-45";
+    QTest::newRow("an emergency number") << QByteArray("de_DE.UTF-8") << "112" << uri + "tel:112;phone-context=+49";
+    QTest::newRow("a service code") << QByteArray("de_DE.UTF-8") << "*31#0301234"
+                                    << uri + "tel:*31%230301234;phone-context=+49";
+    QTest::newRow("an extension cut off at the field's width")
+        << QByteArray("C") << "+49 170 7654321 ext " << uri + "tel:+491707654321";
+    QTest::newRow("no digits: a text") << QByteArray("de_DE.UTF-8") << "see comments"
+                                       << QByteArray("TEL;VALUE=text;TYPE=home:see comments");
 }
 
 // Whatever the entry holds, the card's tel: URI is one a phone can dial, and
@@ -317,7 +372,7 @@ void TestSync::aTelephoneUriIsOfRfc3966()
 {
     QFETCH(QByteArray, locale);
     QFETCH(QString, phone);
-    QFETCH(QByteArray, uri);
+    QFETCH(QByteArray, telephone);
     writeCard(QStringLiteral("uri.vcf"),
         "BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:tel:+46-555\nEND:VCARD");
     QCOMPARE(runSync().exitCode, 0);
@@ -328,9 +383,45 @@ void TestSync::aTelephoneUriIsOfRfc3966()
     qputenv("LC_TELEPHONE", "C");
     QCOMPARE(firstChanges, QStringList({QStringLiteral("~ card Nina Nyberg: PHONE1")}));
     QCOMPARE(readCard(QStringLiteral("uri.vcf")),
-        cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\nTEL;VALUE=uri;TYPE=home:" + uri + "\nEND:VCARD\n"));
+        cardText("BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\n" + telephone + "\nEND:VCARD\n"));
     QCOMPARE(secondChanges, QStringList());
     QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), phone);
+}
+
+// A card new from a phone gives its entry the numbers its tel: URIs dial,
+// and the card stays as the phone wrote it.
+void TestSync::aNewCardsTelephoneUrisBecomeNumbers()
+{
+    const QByteArray card = "BEGIN:VCARD\nVERSION:4.0\nFN:Nina Nyberg\n"
+                            "TEL;VALUE=uri;TYPE=cell:tel:*31%230301234;phone-context=+49\n"
+                            "TEL;VALUE=uri;TYPE=work:tel:+491707654321;ext=5\nEND:VCARD";
+    writeCard(QStringLiteral("phone.vcf"), card);
+    const QStringList region = {QStringLiteral("--region"), QStringLiteral("DE")};
+    QCOMPARE(runSync(region).exitCode, 0);
+    const EntryRecord entry = readDirectoryFile(kFile).at(0);
+    QCOMPARE(entry.text(Field::Phone1), QStringLiteral("*31#0301234"));
+    QCOMPARE(entry.text(Field::Phone2), QStringLiteral("+491707654321 x5"));
+    QCOMPARE(changes(runSync(region)), QStringList());
+    QCOMPARE(readCard(QStringLiteral("phone.vcf")), cardText(card));
+}
+
+// A card and an entry taken for one contact with no state to go by (the
+// first sync, a fresh start) get the entry's number in the home region's
+// dialling rules, as every later sync writes it.
+void TestSync::aPairedCardDialsInTheHomeRegion()
+{
+    writeDirectoryFile(
+        kFile, {entry(QStringLiteral("Nina"), QStringLiteral("Nyberg"), QStringLiteral("(030) 1234567"))});
+    writeCard(
+        QStringLiteral("nina.vcf"), "BEGIN:VCARD\nVERSION:4.0\nN:Nyberg;Nina;;;\nTEL;VALUE=uri:tel:+46-555\nEND:VCARD");
+    const QStringList region = {QStringLiteral("--region"), QStringLiteral("DE")};
+    const SyncRun run = runSync(region);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(summaryOf(run), summary(0, 1, 0, 0, 0, 0, 0));
+    QCOMPARE(readCard(QStringLiteral("nina.vcf")),
+        cardText("BEGIN:VCARD\nVERSION:4.0\nN:Nyberg;Nina;;;\nTEL;VALUE=uri:tel:+49301234567\nEND:VCARD\n"));
+    QCOMPARE(changes(runSync(region)), QStringList());
+    QCOMPARE(readDirectoryFile(kFile).at(0).text(Field::Phone1), QStringLiteral("(030) 1234567"));
 }
 
 void TestSync::aCardAsTheSyncWroteItIsNoChange_data()
@@ -503,22 +594,62 @@ void TestSync::aDeletedEntrySendsItsCardToTheTrash()
     QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
 }
 
-void TestSync::aDeletedCardBlanksItsEntryAfterACopy()
+void TestSync::aDeletedCardGoesToTheTrashWhole_data()
 {
+    QTest::addColumn<bool>("noLinks");
+    QTest::addColumn<bool>("keptCardLost");
+    QTest::newRow("kept as a link") << false << false;
+    QTest::newRow("a file system without links") << true << false;
+    QTest::newRow("no card kept") << false << true;
+}
+
+void TestSync::aDeletedCardGoesToTheTrashWhole()
+{
+    QFETCH(bool, noLinks);
+    QFETCH(bool, keptCardLost);
     writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
     syncTheRichCard();
+    const QString kept = kVdir + QStringLiteral("/.telkaro/synced/rich-1.vcf");
+    QCOMPARE(QFileInfo(kept).size(), QFileInfo(kVdir + QStringLiteral("/rich-1.vcf")).size());
+    const QString copy = kept + QStringLiteral(".copy");
+    // A card the sync reads is kept anew.
+    const QByteArray edited = QByteArray(kRichCard).replace("BDAY:1970-05-04", "BDAY:1970-05-05");
+    replaceCard(QStringLiteral("rich-1.vcf"), edited);
+    if (noLinks) // after the saves of the journal and the state, which name their files by a link
+        faults::injectHost(HostCall::Link, EPERM, 2);
+    QCOMPARE(changes(runSync()), QStringList());
+    QCOMPARE(QFile::exists(copy), noLinks);
+    QCOMPARE(QFile::exists(kept), !noLinks);
+    if (keptCardLost)
+        QVERIFY(QFile::remove(kept));
     QVERIFY(QFile::remove(kVdir + QStringLiteral("/rich-1.vcf")));
+    const QByteArray synced = cardText(edited);
 
     const SyncRun run = runSync();
     QCOMPARE(changes(run), QStringList({QStringLiteral("- entry Ole Beck")}));
     QCOMPARE(summaryOf(run), summary(0, 0, 0, 0, 0, 1, 0));
     QCOMPARE(namesOf(readDirectoryFile(kFile)), QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("/")}));
-    QCOMPARE(readCard(QStringLiteral(".telkaro/trash/rich-1.vcf")), QByteArray());
-    // The state keeps no copy of the card: the trash gets one of the entry's values.
-    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")),
-        cardText("BEGIN:VCARD\nVERSION:3.0\nN:Beck;Ole;;;\nFN:Ole Beck\nTEL;TYPE=home,voice:+45 1111\nTEL;TYPE=fax:+45 "
-                 "2222\nNOTE:met at the harbour\\, 2019\nUID:rich-1\nEND:VCARD\n"));
+    QVERIFY(!QFile::exists(kept) && !QFile::exists(copy));
+    const QByteArray trashed = cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf"));
+    if (keptCardLost) {
+        // Nothing kept to take: a card of the entry's last values.
+        QCOMPARE(trashed,
+            cardText(
+                "BEGIN:VCARD\nVERSION:3.0\nN:Beck;Ole;;;\nFN:Ole Beck\nTEL;TYPE=home,voice:+45 1111\nTEL;TYPE=fax:+45 "
+                "2222\nNOTE:met at the harbour\\, 2019\nUID:rich-1\nEND:VCARD\n"));
+        return;
+    }
+    QCOMPARE(trashed, synced); // EMAIL, ADR, PHOTO and all, byte for byte
     QCOMPARE(runSync().out, QStringList({summary(0, 0, 0, 0, 0, 0, 0)}));
+
+    const SyncRun restore = runSync({QStringLiteral("--restore"), QStringLiteral("rich-1.vcf")});
+    QCOMPARE(changes(restore),
+        QStringList({QStringLiteral("+ card rich-1.vcf back from the trash"), QStringLiteral("+ entry Ole Beck")}));
+    QCOMPARE(readCard(QStringLiteral("rich-1.vcf")), synced);
+    QCOMPARE(entryValues(readDirectoryFile(kFile)).last(),
+        QStringLiteral("Ole/Beck/+45 1111/+45 2222/met at the harbour, 2019"));
+    QVERIFY(QFile::exists(kept));
+    checkIdleRounds(2);
 }
 
 void TestSync::anEntryBlankedForItsDeletedCardComesBack()
@@ -984,11 +1115,13 @@ void TestSync::aFileThatIsNoCardIsNamedAndTheRestSynced()
     }
     QCOMPARE(::mkfifo(folder + "pipe.vcf", 0644), 0); // read, it would block the sync for ever
     QCOMPARE(::symlink("/dev/zero", folder + "zero.vcf"), 0); // read, it would never end
+    QCOMPARE(::symlink("nina.vcf", folder + "link.vcf"), 0); // read, Nina would be there twice
     QVERIFY(QDir().mkdir(kVdir + QStringLiteral("/folder.vcf")));
     const QStringList expected = {QStringLiteral("! card \\xff\\xfe.vcf: its name is not UTF-8; left as it is"),
         QStringLiteral("! card a\\nb.vcf: a control character in its name; left as it is"),
         QStringLiteral("! card cr\\r.vcf: a control character in its name; left as it is"),
         QStringLiteral("! card folder.vcf: a folder, not a file; left as it is"),
+        QStringLiteral("! card link.vcf: a link, not a file; left as it is"),
         QStringLiteral("! card pipe.vcf: a FIFO, not a file; left as it is"),
         QStringLiteral("! card tab\\t.vcf: a control character in its name; left as it is"),
         QStringLiteral("! card zero.vcf: a device, not a file; left as it is")};
@@ -1091,6 +1224,33 @@ void TestSync::theTrashKeepsACardThirtyDays()
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("- card Ole Beck")}));
     QCOMPARE(QDir(trash).entryList(QDir::Files, QDir::Name),
         QStringList({QStringLiteral("kept.vcf"), QStringLiteral("rich-1.vcf")}));
+}
+
+void TestSync::aStateOfTheFirstFormatIsTakenOver()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"))});
+    syncTheRichCard();
+    writeFormerState();
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
+    const QByteArray rich = readCard(QStringLiteral("rich-1.vcf"));
+    setField(0, Field::Phone1, QStringLiteral("+46 8 123"));
+    QVERIFY(QFile::remove(kVdir + QStringLiteral("/rich-1.vcf")));
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(
+        changes(run), QStringList({QStringLiteral("~ card Anna Berg: PHONE1"), QStringLiteral("- entry Ole Beck")}));
+    QCOMPARE(namesOf(readDirectoryFile(kFile)), QStringList({QStringLiteral("Anna/Berg"), QStringLiteral("/")}));
+    QCOMPARE(cardValues(kVdir), QStringList({QStringLiteral("Anna/Berg/+46 8 123//")}));
+    QVERIFY(readCard(anna).contains("TEL;TYPE=home,voice:+46 8 123"));
+    // The copy the old state held goes to the trash: the card whole.
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")), rich);
+    QFile state(kVdir + QStringLiteral("/.telkaro/state"));
+    QVERIFY(state.open(QIODevice::ReadOnly));
+    QCOMPARE(state.readLine(), QByteArray("telkaro-sync 2\n"));
+    QVERIFY(QFile::exists(kVdir + QStringLiteral("/.telkaro/synced/") + anna));
+    checkIdleRounds(2);
 }
 
 void TestSync::aStateFolderThatIsALinkIsRefused_data()

@@ -1,4 +1,5 @@
 #include "SyncFixture.h"
+#include "support/LocalPort.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 
@@ -9,8 +10,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QtTest>
 #include <csignal>
@@ -23,14 +22,6 @@ namespace {
 const QString kFile = QStringLiteral("people.tkr");
 const QString kVdir = QStringLiteral("vdir");
 const QByteArray kUser = "telkaro";
-
-int freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 struct Run
 {
@@ -58,7 +49,7 @@ class Radicale
 public:
     bool start(const QString &folder)
     {
-        m_port = freePort();
+        m_port = freeLocalPort();
         const QString config = folder + QStringLiteral("/radicale.conf");
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
@@ -74,9 +65,7 @@ public:
         if (!m_process.waitForStarted())
             return false;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-            if (socket.waitForConnected(100))
+            if (answersLocally(m_port))
                 return true;
             QThread::msleep(100);
         }
@@ -117,7 +106,7 @@ public:
     }
 
 private:
-    int m_port = 0;
+    quint16 m_port = 0;
     QProcess m_process;
 };
 

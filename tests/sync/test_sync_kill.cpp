@@ -3,7 +3,6 @@
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -52,20 +51,6 @@ bool runAndKill(int delayMs, int &tookMs)
     process.waitForFinished(60000);
 
     return process.exitStatus() == QProcess::CrashExit;
-}
-
-// Every file of the pair with its bytes: the directory file, the cards, the trash, the state.
-QMap<QString, QByteArray> snapshot()
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(path, file.readAll());
-    }
-    return files;
 }
 
 QString valuesFor(const QString &name, const QString &phone) { return name + QStringLiteral("/Kill/") + phone + "//"; }

@@ -190,7 +190,7 @@ void TestTool::filesThatCannotBeRead_data()
                                            << QStringLiteral("folder: Is a directory");
     QTest::newRow("import of a missing input") << QStringList{QStringLiteral("import"), kFile,
         QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("missing.csv")}
-                                               << QStringLiteral("missing.csv: No such file or directory");
+                                               << QStringLiteral("missing.csv: File not found");
 }
 
 void TestTool::filesThatCannotBeRead()

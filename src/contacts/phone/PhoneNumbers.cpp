@@ -1,6 +1,8 @@
 #include "contacts/phone/PhoneNumbers.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
 #include <phonenumbers/phonenumberutil.h>
 #include <phonenumbers/shortnumberinfo.h>
 
@@ -40,13 +42,64 @@ PhoneNumberUtil::PhoneNumberFormat libraryFormat(PhoneFormat format)
 }
 
 // The digits as the text groups them: "(0)30/123 45" -> "0-30-123-45".
+// The service codes a local number may hold stay in their places, "#" in
+// the form a URI takes it: "*31#030 12" -> "*31%23030-12".
 QString digitGroups(const QString &text)
 {
-    static const QRegularExpression digitRun(QStringLiteral("[0-9]+"));
+    static const QRegularExpression digitRun(QStringLiteral("[0-9*#]+"));
     QStringList groups;
     for (const QRegularExpressionMatch &match : digitRun.globalMatch(text))
         groups.append(match.captured());
-    return groups.join(QLatin1Char('-'));
+    return groups.join(QLatin1Char('-')).replace(QLatin1Char('#'), QLatin1String("%23"));
+}
+
+bool hasDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "*31#" turns off the caller's ID, "#31#" and the like are codes for the
+// phone network: they are dialled as written, never as a number of a country.
+bool hasServiceCode(const QString &text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('#')); }
+
+bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The text without an extension mark that has no digits after it, as a
+// field cut at its width leaves one ("+49 170 7654321 ext "). The library
+// would read the mark's three letters as a number's letters (E=3, X=9,
+// T=8), as it reads 1-800-FLOWERS, and dial another number.
+QString withoutEmptyExtension(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.' || text[end - 1] == u':'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && isLetter(text[start - 1]))
+        --start;
+    static const QStringList marks
+        = {QStringLiteral("x"), QStringLiteral("ext"), QStringLiteral("extn"), QStringLiteral("extension")};
+    if (start == end || !marks.contains(text.sliced(start, end - start), Qt::CaseInsensitive))
+        return text;
+    return text.first(start);
+}
+
+// A number and the extension its text ends with ("555-0101 x7", "ext. 7"),
+// so that a local form dials the extension after the call is answered
+// rather than as the number's last digits.
+struct LocalNumber
+{
+    QString number;
+    QString extension;
+};
+
+LocalNumber splitExtension(const QString &text)
+{
+    static const QRegularExpression mark(
+        QStringLiteral("(?:x|ext|extn|extension)[.:]?\\s*([0-9]+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = mark.match(text);
+    if (!match.hasMatch() || (match.capturedStart() > 0 && isLetter(text[match.capturedStart() - 1])))
+        return {text, {}};
+    return {text.first(match.capturedStart()), match.captured(1)};
 }
 
 } // namespace
@@ -67,7 +120,8 @@ PhoneNumbers::PhoneNumbers(const QString &region)
 std::optional<PlacedNumber> PhoneNumbers::place(const QString &text) const
 {
     auto number = std::make_unique<PhoneNumber>();
-    if (util().Parse(text.toStdString(), m_libraryRegion, number.get()) != PhoneNumberUtil::NO_PARSING_ERROR)
+    if (util().Parse(withoutEmptyExtension(text).toStdString(), m_libraryRegion, number.get())
+        != PhoneNumberUtil::NO_PARSING_ERROR)
         return std::nullopt;
     return PlacedNumber(std::move(number));
 }
@@ -129,26 +183,56 @@ QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const
 
 QString PhoneNumbers::telUri(const QString &text) const
 {
-    // A number the rules find possible only as a local one lacks its area
-    // code: in E.164 it would be another number, so it keeps its context.
-    if (const std::optional<PlacedNumber> placed = place(text);
-        placed && util().IsPossibleNumberWithReason(placed->number()) == PhoneNumberUtil::IS_POSSIBLE) {
-        std::string e164;
-        util().Format(placed->number(), PhoneNumberUtil::E164, &e164);
-        QString uri = QStringLiteral("tel:") + QString::fromStdString(e164);
-        if (placed->number().has_extension())
-            uri += QStringLiteral(";ext=") + QString::fromStdString(placed->number().extension());
-        return uri;
-    }
-    const QString digits = digitGroups(text);
-    if (digits.isEmpty())
+    if (!hasDigit(text))
         return {};
-    if (text.trimmed().startsWith(QLatin1Char('+')))
-        return QStringLiteral("tel:+") + digits;
-    QString uri = QStringLiteral("tel:") + digits;
-    if (!m_region.isEmpty())
+    const bool serviceCode = hasServiceCode(text);
+    if (!serviceCode) {
+        if (const std::optional<QString> global = globalTelUri(text))
+            return *global;
+    }
+    const bool international = !serviceCode && text.trimmed().startsWith(QLatin1Char('+'));
+    const LocalNumber local = splitExtension(text);
+    QString uri = QLatin1String(international ? "tel:+" : "tel:") + digitGroups(local.number);
+    if (!local.extension.isEmpty())
+        uri += QStringLiteral(";ext=") + local.extension;
+    if (!international && !m_region.isEmpty())
         uri += QStringLiteral(";phone-context=+%1").arg(util().GetCountryCodeForRegion(m_libraryRegion));
     return uri;
+}
+
+std::optional<QString> PhoneNumbers::globalTelUri(const QString &text) const
+{
+    const std::optional<PlacedNumber> placed = place(text);
+    // A number the rules find possible only as a local one lacks its area
+    // code, and 112 is the home region's emergency number, not +49 112: in
+    // E.164 either would be another number, so they keep their context.
+    if (!placed || util().IsPossibleNumberWithReason(placed->number()) != PhoneNumberUtil::IS_POSSIBLE
+        || isShortNumberOfRegion(*placed))
+        return std::nullopt;
+    std::string e164;
+    util().Format(placed->number(), PhoneNumberUtil::E164, &e164);
+    QString uri = QStringLiteral("tel:") + QString::fromStdString(e164);
+    if (placed->number().has_extension())
+        uri += QStringLiteral(";ext=") + QString::fromStdString(placed->number().extension());
+    return uri;
+}
+
+QString numberOfTelUri(const QString &text)
+{
+    static const QLatin1String scheme("tel:");
+    if (!text.startsWith(scheme, Qt::CaseInsensitive))
+        return text;
+    auto decoded = [](QStringView part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
+    const QList<QStringView> parts = QStringView(text).sliced(scheme.size()).split(u';');
+    QString number = decoded(parts.first());
+    for (QStringView parameter : parts.sliced(1)) {
+        static const QLatin1String extension("ext=");
+        if (parameter.startsWith(extension, Qt::CaseInsensitive) && parameter.size() > extension.size()) {
+            number += QStringLiteral(" x") + decoded(parameter.sliced(extension.size()));
+            break;
+        }
+    }
+    return number;
 }
 
 } // namespace telkaro::contacts

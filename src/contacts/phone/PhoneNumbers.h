@@ -68,14 +68,24 @@ public:
     // An RFC 3966 telephone URI: tel:+4930123456 when the number can be
     // placed as a whole one, else its digits joined by "-", in the home
     // region's context when one is known (a local number without its area
-    // code among them); empty for a text without digits.
+    // code, a short number such as 112, a service code such as *31# among
+    // them); empty for a text without digits.
     QString telUri(const QString &text) const;
 
 private:
+    std::optional<QString> globalTelUri(const QString &text) const;
     bool isShortNumberOfRegion(const PlacedNumber &number) const;
 
     QString m_region;
     std::string m_libraryRegion;
 };
+
+// The number an RFC 3966 telephone URI dials, as an entry holds it: decoded,
+// its visual separators kept, its context and other parameters dropped, its
+// extension written as telUri() reads one: "tel:*31%230301234;phone-context=+49"
+// -> "*31#0301234", "tel:+1-418-656-9254;ext=102" -> "+1-418-656-9254 x102".
+// " x" rather than " ext. " leaves the digits room in a field 20 wide.
+// A text that is no tel: URI is given back as it is.
+QString numberOfTelUri(const QString &text);
 
 } // namespace telkaro::contacts

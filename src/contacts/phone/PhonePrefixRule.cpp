@@ -1,21 +1,9 @@
 #include "contacts/phone/PhonePrefixRule.h"
 
+#include "core/PhoneNumbers.h"
 #include "platform/Cp1252.h"
 
 namespace telkaro::contacts {
-namespace {
-
-QByteArray digitsOf(const QString &number)
-{
-    QByteArray digits;
-    for (const QChar c : number) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(char(c.unicode()));
-    }
-    return digits;
-}
-
-} // namespace
 
 PhonePrefixRule::PhonePrefixRule(const QString &number, const QString &region)
     : m_numbers(region)

@@ -1,19 +1,10 @@
 #include "contacts/phone/SamePhoneRule.h"
 
+#include "core/PhoneNumbers.h"
 #include "platform/Cp1252.h"
 
 namespace telkaro::contacts {
 namespace {
-
-QByteArray digitsOf(const QString &number)
-{
-    QByteArray digits;
-    for (const QChar c : number) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(char(c.unicode()));
-    }
-    return digits;
-}
 
 // An extension's digits ("x12") would end the digits asked, and the guess
 // would look for those.

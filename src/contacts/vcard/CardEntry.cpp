@@ -1,5 +1,7 @@
 #include "contacts/vcard/CardEntry.h"
 
+#include "contacts/phone/PhoneNumbers.h"
+
 namespace telkaro::contacts {
 namespace {
 
@@ -8,7 +10,7 @@ const QLatin1String kPreferred("pref");
 // Apple's own labels come as "_$!<Mobile>!$_", the user's as they are.
 QString shownLabel(const VCardProperty &property)
 {
-    const QString label = property.text().trimmed();
+    QString label = property.text().trimmed();
     if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
         return label.mid(4, label.size() - 8);
     return label;
@@ -74,9 +76,7 @@ void CardEntryBuilder::addPhone(const VCardProperty &property)
     QStringList types = property.types();
     PhoneNumber phone;
     phone.source = m_index;
-    phone.number = property.text().trimmed();
-    if (phone.number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        phone.number = phone.number.sliced(4);
+    phone.number = numberOfTelUri(property.text().trimmed());
     const QString preference = property.parameter(QLatin1String("PREF"));
     phone.preference = !preference.isEmpty() ? qMax(1, preference.toInt()) : types.contains(kPreferred) ? 1 : 0;
     types.removeAll(kPreferred);

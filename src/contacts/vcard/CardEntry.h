@@ -26,9 +26,10 @@ struct CardEntry
 //
 // NAME and SURNAME from N (given name; family name), else from FN (or the
 // first part of ORG) split at its last blank; PHONE1 and PHONE2 from the
-// card's TELs, grouped or not, in PhoneList's order, each labelled by its
-// types or by its group's X-ABLabel (Apple's "_$!<Mobile>!$_" shown as
-// "Mobile"); COMMENTS from the first NOTE.
+// card's TELs (a tel: URI as the number it dials), grouped or not, in
+// PhoneList's order, each labelled by its types or by its group's
+// X-ABLabel (Apple's "_$!<Mobile>!$_" shown as "Mobile"); COMMENTS from the
+// first NOTE.
 class CardEntryBuilder
 {
 public:

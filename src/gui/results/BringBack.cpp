@@ -5,6 +5,7 @@
 #include "gui/BusyCursor.h"
 #include "gui/SampleFileRefusal.h"
 #include "platform/IoStatus.h"
+#include "platform/TextRules.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QDateTime>
@@ -16,18 +17,13 @@ namespace {
 // A field on one line of the list: control characters become blanks.
 QString shown(const EntryRecord &record, Field field)
 {
-    QString text = record.text(field);
-    for (QChar &c : text) {
-        if (c.unicode() < 32)
-            c = QLatin1Char(' ');
-    }
-    return text.simplified();
+    return text::controlsAsBlanks(record.text(field)).simplified();
 }
 
 // NAME and SURNAME, or what else the entry holds when it has neither.
 QString nameOf(const EntryRecord &record)
 {
-    const QString name = (shown(record, Field::Name) + QLatin1Char(' ') + shown(record, Field::Surname)).trimmed();
+    QString name = (shown(record, Field::Name) + QLatin1Char(' ') + shown(record, Field::Surname)).trimmed();
     if (!name.isEmpty())
         return name;
     for (const Field field : {Field::Phone1, Field::Phone2, Field::Comments}) {

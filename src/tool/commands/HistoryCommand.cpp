@@ -4,6 +4,7 @@
 #include "core/History.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
+#include "platform/TextRules.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,22 +13,12 @@
 namespace telkaro::tool {
 namespace {
 
-// A value on one line of tab-separated columns: control characters become blanks.
-QString shown(const EntryRecord &record, Field field)
-{
-    QString text = record.text(field);
-    for (QChar &c : text) {
-        if (c.unicode() < 32)
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
-
+// The record's values, each on the one line of its tab-separated column.
 QStringList fieldsOf(const EntryRecord &record)
 {
     QStringList fields;
     for (const Field field : kAllFields)
-        fields.append(shown(record, field));
+        fields.append(text::controlsAsBlanks(record.text(field)));
     return fields;
 }
 

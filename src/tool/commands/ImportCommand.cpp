@@ -4,11 +4,11 @@
 #include "contacts/import/FileImport.h"
 #include "core/ExistingEntries.h"
 #include "platform/IoStatus.h"
+#include "platform/SafeSave.h"
 #include "tool/ListingWriter.h"
 #include "tool/commands/FormatOption.h"
 #include "tool/commands/PhoneOptions.h"
 
-#include <QFile>
 #include <functional>
 
 namespace telkaro::tool {
@@ -84,12 +84,8 @@ QString importSummary(const QString &fileName, const ImportCounts &counts, bool 
 // The whole input, read before anything is written.
 QByteArray readInput(const QString &inName)
 {
-    QFile in(inName);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Failure(inName, in.errorString());
-    const QByteArray content = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw Failure(inName, in.errorString());
+    QByteArray content;
+    check(files::readAll(inName, content), inName);
     return content;
 }
 

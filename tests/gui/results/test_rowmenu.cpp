@@ -91,14 +91,15 @@ private:
 QList<EntryRecord> entries()
 {
     return {entry("ANNA", "BERG", "555-0101", "+45 33 12 34 56"), entry("BO", "CARLSSON", "", " 33123456 (w)"),
-        entry("CID", "DAHL"), entry("DAN", "EK", "ask Bo")};
+        entry("CID", "DAHL"), entry("DAN", "EK", "ask Bo"), entry("EVA", "FORS", "*31#0301234")};
 }
 
 constexpr int kAnnaRow = 1;
 constexpr int kBoRow = 2;
 constexpr int kNoPhoneRow = 3;
 constexpr int kNoDigitRow = 4;
-constexpr int kAddRow = 5;
+constexpr int kServiceCodeRow = 5;
+constexpr int kAddRow = 6;
 
 } // namespace
 
@@ -127,6 +128,7 @@ void TestRowMenu::rightClickOffersEachNumber_data()
     QTest::newRow("PHONE2 only, blanks around") << kBoRow << QStringList{"Call 33123456 (w)", "Copy 33123456 (w)"};
     QTest::newRow("no number: no menu") << kNoPhoneRow << QStringList{};
     QTest::newRow("no digit: nothing to call") << kNoDigitRow << QStringList{"Copy ask Bo"};
+    QTest::newRow("a service code") << kServiceCodeRow << QStringList{"Call *31#0301234", "Copy *31#0301234"};
     QTest::newRow("the add row: no menu") << kAddRow << QStringList{};
 }
 
@@ -218,6 +220,9 @@ void TestRowMenu::callHandsTheNumberToTheCallProgram_data()
     QTest::newRow("with a note") << QByteArray("C") << kBoRow << "Call 33123456 (w)" << QByteArray("tel:33123456");
     QTest::newRow("with a note, in Denmark")
         << QByteArray("da_DK.UTF-8") << kBoRow << "Call 33123456 (w)" << QByteArray("tel:+4533123456");
+    // Dialled as written: "*31#" hides the caller's number from the one called.
+    QTest::newRow("a service code, in Germany") << QByteArray("de_DE.UTF-8") << kServiceCodeRow << "Call *31#0301234"
+                                                << QByteArray("tel:*31%230301234;phone-context=+49");
 }
 
 void TestRowMenu::callHandsTheNumberToTheCallProgram()

@@ -1,0 +1,138 @@
+#include "sync/SyncedCards.h"
+
+#include "platform/HostCalls.h"
+#include "platform/IoStatus.h"
+#include "platform/SafeSave.h"
+
+#include <QFile>
+#include <QHash>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace telkaro::sync {
+namespace {
+
+// A copy, where no link could be made, is named apart: it keeps no inode of
+// the card, so it tells its version by the size and time it was given.
+const QByteArray kCopySuffix = ".copy";
+
+// The kept files by name, with the inode the folder's listing gives, so
+// that a card kept as it is costs no call of its own.
+QHash<QByteArray, qint64> keptFiles(const QByteArray &folder)
+{
+    QHash<QByteArray, qint64> kept;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return kept;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            kept.insert(QByteArray(entry->d_name), qint64(entry->d_ino));
+    }
+    ::closedir(dir);
+    return kept;
+}
+
+bool isCopyOf(const QByteArray &path, const CardStamp &stamp)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    const CardStamp kept = cardStampOf(st);
+    return kept.size == stamp.size && kept.modifiedNs == stamp.modifiedNs;
+}
+
+} // namespace
+
+SyncedCards::SyncedCards(const VdirFolder &folder)
+    : m_folder(folder)
+{}
+
+int SyncedCards::refresh(const std::vector<SyncPair> &pairs) const
+{
+    const QByteArray folder = QFile::encodeName(m_folder.syncedFolder() + QLatin1Char('/'));
+    QHash<QByteArray, qint64> unclaimed = keptFiles(folder);
+    for (const SyncPair &pair : pairs) {
+        if (pair.stamp.inode < 0)
+            continue;
+        const QByteArray name = QFile::encodeName(pair.card);
+        const auto link = unclaimed.constFind(name);
+        const bool linked = link != unclaimed.constEnd() && *link == pair.stamp.inode;
+        const bool copied
+            = !linked && unclaimed.contains(name + kCopySuffix) && isCopyOf(folder + name + kCopySuffix, pair.stamp);
+        const bool anyKept = unclaimed.remove(name) | unclaimed.remove(name + kCopySuffix);
+        if (linked || copied)
+            continue;
+        if (const int code = keep(pair, anyKept))
+            return code;
+    }
+    for (auto it = unclaimed.constBegin(); it != unclaimed.constEnd(); ++it)
+        host::unlink(folder + it.key());
+    return 0;
+}
+
+// A link of the card once it shows to be the version the pair tells (the
+// card may have changed since the sync saw it: then the old one stays). It
+// is made beside and renamed over a kept one, straight in place where none is.
+int SyncedCards::keep(const SyncPair &pair, bool anyKept) const
+{
+    const QString kept = m_folder.syncedFolder() + QLatin1Char('/') + pair.card;
+    const QString made = anyKept ? kept + QStringLiteral(".new") : kept;
+    const QString card = m_folder.path() + QLatin1Char('/') + pair.card;
+    bool copied = false;
+    int code = linkOrCopy(card, made, copied);
+    if (code == io::codeForErrno(EEXIST)) { // left by a sync that was stopped
+        host::unlink(QFile::encodeName(made));
+        code = linkOrCopy(card, made, copied);
+    }
+    if (code)
+        return code == io::code::FileNotFound ? 0 : code;
+    const QByteArray madeName = QFile::encodeName(made);
+    struct stat st
+    {
+    };
+    bool same = ::lstat(madeName.constData(), &st) == 0 && qint64(st.st_ino) == pair.stamp.inode;
+    if (copied) {
+        QByteArray content;
+        same = files::readAll(made, content) == 0 && cardHashOf(content) == pair.cardHash;
+        const struct timespec times[2]
+            = {{0, UTIME_OMIT}, {time_t(pair.stamp.modifiedNs / 1000000000), long(pair.stamp.modifiedNs % 1000000000)}};
+        ::utimensat(AT_FDCWD, madeName.constData(), times, 0);
+    }
+    if (!same) {
+        host::unlink(madeName);
+        return 0;
+    }
+    const QByteArray name = QFile::encodeName(kept);
+    const QByteArray target = copied ? name + kCopySuffix : name;
+    if (madeName != target && host::rename(madeName, target) != 0)
+        return io::codeForErrno(errno);
+    if (anyKept)
+        host::unlink(copied ? name : name + kCopySuffix);
+    return 0;
+}
+
+int SyncedCards::keepFormerCopy(const QString &name, const QByteArray &bytes) const
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(m_folder.path() + QLatin1Char('/') + name).constData(), &st) == 0)
+        return 0;
+    return files::saveAtomically(m_folder.syncedFolder() + QLatin1Char('/') + name + QLatin1String(kCopySuffix), bytes);
+}
+
+int SyncedCards::toTrash(const QString &name, const QByteArray &made) const
+{
+    const QString kept = m_folder.syncedFolder() + QLatin1Char('/') + name;
+    for (const QString &path : {kept, kept + QLatin1String(kCopySuffix)}) {
+        if (QFile::exists(path))
+            return m_folder.linkToTrash(path, name);
+    }
+    return m_folder.copyToTrash(name, made);
+}
+
+} // namespace telkaro::sync

@@ -63,24 +63,33 @@ template <typename Equal> std::optional<std::vector<Pair>> editScriptMatches(int
     return matches;
 }
 
-int agreement(const NumberedEntry &before, qint64 recordNumber, const EntryRecord &now, qint64 shift)
+// An old entry as the matching reads it, from a list of its own or in place
+// from the last sync's pairs, which then need no copy.
+qint64 numberOf(const NumberedEntry &entry) { return entry.recordNumber; }
+const EntryRecord &valuesOf(const NumberedEntry &entry) { return entry.record; }
+qint64 numberOf(const SyncPair *pair) { return pair->recordNumber; }
+const EntryRecord &valuesOf(const SyncPair *pair) { return pair->entry; }
+
+template <typename Old> int agreement(const Old &before, qint64 recordNumber, const EntryRecord &now, qint64 shift)
 {
-    return (before.recordNumber + shift == recordNumber ? kPredictedPlace : 0) + likeness(before.record, now);
+    return (numberOf(before) + shift == recordNumber ? kPredictedPlace : 0) + likeness(valuesOf(before), now);
 }
 
-class Matcher
+template <typename Old> class Matcher
 {
 public:
-    Matcher(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records)
+    Matcher(const std::vector<Old> &before, const std::vector<EntryRecord> &records)
         : m_before(before)
         , m_records(records)
     {
         for (qint64 k = 0; k < qint64(records.size()); ++k) {
-            if (!records[k].isNameless()) {
+            if (!records[k].isNameless())
                 m_named.push_back(k);
-                m_values.push_back(valuesOnly(records[k]));
-            }
         }
+        // An old entry with bytes beyond its values equals no record's values.
+        m_valuesOnly.reserve(before.size());
+        for (const Old &entry : before)
+            m_valuesOnly.push_back(valuesOf(entry) == valuesOnly(valuesOf(entry)));
         m_match.recordOf.assign(before.size(), -1);
         m_taken.assign(m_named.size(), false);
     }
@@ -89,7 +98,9 @@ public:
     {
         const int n = int(m_before.size());
         const int m = int(m_named.size());
-        const auto anchors = editScriptMatches(n, m, [&](int i, int j) { return m_before[i].record == m_values[j]; });
+        const auto anchors = editScriptMatches(n, m, [&](int i, int j) {
+            return m_valuesOnly[i] && valuesOf(m_before[i]).hasSameValues(m_records[m_named[j]]);
+        });
         Pair last{-1, -1};
         for (const Pair &anchor : anchors.value_or(std::vector<Pair>{})) {
             pairStretch(last, anchor);
@@ -125,7 +136,7 @@ private:
         const int newCount = to.second - newBegin;
         if (oldCount <= 0 || newCount <= 0)
             return;
-        const qint64 shift = from.first < 0 ? 0 : m_named[from.second] - m_before[from.first].recordNumber;
+        const qint64 shift = from.first < 0 ? 0 : m_named[from.second] - numberOf(m_before[from.first]);
         if (qint64(oldCount) * newCount <= kLargestOptimalStretch)
             pairBest(oldBegin, oldCount, newBegin, newCount, shift);
         else
@@ -170,10 +181,10 @@ private:
         }
     }
 
-    const std::vector<NumberedEntry> &m_before;
+    const std::vector<Old> &m_before;
     const std::vector<EntryRecord> &m_records;
     std::vector<qint64> m_named; // record numbers of the named records
-    std::vector<EntryRecord> m_values; // their values only
+    std::vector<bool> m_valuesOnly; // per old entry: it holds its five values and nothing else
     std::vector<bool> m_taken; // per named record
     EntryMatch m_match;
 };
@@ -202,7 +213,12 @@ EntryRecord valuesOnly(const EntryRecord &record)
 
 EntryMatch matchEntries(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records)
 {
-    return Matcher(before, records).run();
+    return Matcher<NumberedEntry>(before, records).run();
+}
+
+EntryMatch matchEntries(const std::vector<const SyncPair *> &before, const std::vector<EntryRecord> &records)
+{
+    return Matcher<const SyncPair *>(before, records).run();
 }
 
 } // namespace telkaro::sync

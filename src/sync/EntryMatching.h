@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EntryRecord.h"
+#include "sync/SyncState.h"
 
 #include <vector>
 
@@ -28,6 +29,8 @@ struct EntryMatch
 };
 
 EntryMatch matchEntries(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records);
+// The same over the last sync's pairs with an entry, read in place.
+EntryMatch matchEntries(const std::vector<const SyncPair *> &before, const std::vector<EntryRecord> &records);
 
 // How much two entries agree: a NAME or a SURNAME counts 2, each phone and
 // the comment 1, empty values nothing. kSameEntry is enough to take them for

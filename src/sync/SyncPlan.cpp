@@ -95,11 +95,11 @@ public:
 private:
     EntryMatch matchLastEntries() const
     {
-        std::vector<NumberedEntry> entries;
+        std::vector<const SyncPair *> entries;
         entries.reserve(m_before.pairs.size());
         for (const SyncPair &pair : m_before.pairs) {
             if (pair.recordNumber >= 0)
-                entries.push_back({pair.recordNumber, pair.entry});
+                entries.push_back(&pair);
         }
         return matchEntries(entries, m_records);
     }

@@ -90,6 +90,9 @@ std::optional<SyncCard> SyncCard::parse(const QByteArray &content, QString &erro
     while (last >= 0 && QByteArrayView(" \t\r\n").contains(card.m_text[last]))
         --last;
     card.m_endAt = card.m_text.lastIndexOf('\n', last) + 1;
+    // END:VCARD may be folded over several lines: new properties go before the first.
+    while (card.m_endAt >= 2 && QByteArrayView(" \t").contains(card.m_text[card.m_endAt]))
+        card.m_endAt = card.m_text.lastIndexOf('\n', card.m_endAt - 2) + 1;
     return card;
 }
 

@@ -179,6 +179,7 @@ private slots:
     void anEntryChangeTouchesOnlyThePropertiesItTook();
     void aCardAfterByteOrderMarksIsChangedInPlace_data();
     void aCardAfterByteOrderMarksIsChangedInPlace();
+    void aPropertyAddedToACardGoesBeforeAFoldedEnd();
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
@@ -324,6 +325,20 @@ void TestSync::aCardAfterByteOrderMarksIsChangedInPlace()
     setField(0, Field::Phone1, QStringLiteral("+45 9999"));
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Beck: PHONE1")}));
     QCOMPARE(readCard(QStringLiteral("bom-1.vcf")), cardText(card).replace("+45 1111", "+45 9999"));
+    QCOMPARE(changes(runSync()), QStringList());
+}
+
+// END:VCARD may be folded like any line; a property put between its
+// pieces would take the rest of it as its own and leave no end.
+void TestSync::aPropertyAddedToACardGoesBeforeAFoldedEnd()
+{
+    const QByteArray card("BEGIN:VCARD\nVERSION:3.0\nUID:fold-1\nN:Beck;Ole;;;\nFN:Ole Beck\nEND:VCA\n RD\n");
+    writeCard(QStringLiteral("fold-1.vcf"), card);
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone2, QStringLiteral("+45 2222"));
+    QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Beck: PHONE2")}));
+    QCOMPARE(readCard(QStringLiteral("fold-1.vcf")),
+        cardText(QByteArray(card).replace("END:VCA", "TEL;TYPE=fax:+45 2222\nEND:VCA")));
     QCOMPARE(changes(runSync()), QStringList());
 }
 

@@ -85,9 +85,10 @@ std::optional<SyncCard> SyncCard::parse(const QByteArray &content, QString &erro
     if (!error.isEmpty())
         return std::nullopt;
     card.m_card = std::move(parse.cards.first());
-    // Nothing but blank lines follows END:VCARD, or the parser would have said so.
+    // Nothing but blank lines follows END:VCARD, or the parser would have said
+    // so; blank as the parser sees it, which counts \v and \f as blanks too.
     qsizetype last = card.m_text.size() - 1;
-    while (last >= 0 && QByteArrayView(" \t\r\n").contains(card.m_text[last]))
+    while (last >= 0 && QByteArrayView(" \t\n\v\f\r").contains(card.m_text[last]))
         --last;
     card.m_endAt = card.m_text.lastIndexOf('\n', last) + 1;
     // END:VCARD may be folded over several lines: new properties go before the first.

@@ -179,7 +179,8 @@ private slots:
     void anEntryChangeTouchesOnlyThePropertiesItTook();
     void aCardAfterByteOrderMarksIsChangedInPlace_data();
     void aCardAfterByteOrderMarksIsChangedInPlace();
-    void aPropertyAddedToACardGoesBeforeAFoldedEnd();
+    void aPropertyAddedToACardGoesBeforeItsEnd_data();
+    void aPropertyAddedToACardGoesBeforeItsEnd();
     void anEmptiedPhoneRemovesItsTelephone();
     void aTelephoneUriIsOfRfc3966_data();
     void aTelephoneUriIsOfRfc3966();
@@ -328,16 +329,27 @@ void TestSync::aCardAfterByteOrderMarksIsChangedInPlace()
     QCOMPARE(changes(runSync()), QStringList());
 }
 
-// END:VCARD may be folded like any line; a property put between its
-// pieces would take the rest of it as its own and leave no end.
-void TestSync::aPropertyAddedToACardGoesBeforeAFoldedEnd()
+void TestSync::aPropertyAddedToACardGoesBeforeItsEnd_data()
 {
-    const QByteArray card("BEGIN:VCARD\nVERSION:3.0\nUID:fold-1\nN:Beck;Ole;;;\nFN:Ole Beck\nEND:VCA\n RD\n");
-    writeCard(QStringLiteral("fold-1.vcf"), card);
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("a plain end") << QByteArray("END:VCARD\n");
+    QTest::newRow("an end folded like any line") << QByteArray("END:VCA\n RD\n");
+    QTest::newRow("a vertical tab after the end") << QByteArray("END:VCARD\n\v\n");
+    QTest::newRow("a form feed after the end") << QByteArray("END:VCARD\n\f\n\n");
+}
+
+// A property put between the pieces of a folded END:VCARD would take the
+// rest of it as its own, and one put after the end is outside the card: the
+// parser takes both shapes of end as an end, and so must the writer.
+void TestSync::aPropertyAddedToACardGoesBeforeItsEnd()
+{
+    QFETCH(QByteArray, end);
+    const QByteArray card = "BEGIN:VCARD\nVERSION:3.0\nUID:end-1\nN:Beck;Ole;;;\nFN:Ole Beck\n" + end;
+    writeCard(QStringLiteral("end-1.vcf"), card);
     QCOMPARE(runSync().exitCode, 0);
     setField(0, Field::Phone2, QStringLiteral("+45 2222"));
     QCOMPARE(changes(runSync()), QStringList({QStringLiteral("~ card Ole Beck: PHONE2")}));
-    QCOMPARE(readCard(QStringLiteral("fold-1.vcf")),
+    QCOMPARE(readCard(QStringLiteral("end-1.vcf")),
         cardText(QByteArray(card).replace("END:VCA", "TEL;TYPE=fax:+45 2222\nEND:VCA")));
     QCOMPARE(changes(runSync()), QStringList());
 }

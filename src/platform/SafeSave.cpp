@@ -101,6 +101,12 @@ int readAll(const QString &path, QByteArray &content, qint64 limit)
     if (in.get() < 0)
         return errnoCode();
     QByteArray data;
+    // Room for the whole file at once, so a large one is not copied as it grows.
+    struct stat st
+    {
+    };
+    if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode))
+        data.reserve(limit < 0 ? st.st_size : std::min<qint64>(st.st_size, limit));
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 room = limit < 0 ? block.size() : std::min<qint64>(block.size(), limit - data.size());

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>

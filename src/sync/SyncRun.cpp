@@ -55,14 +55,35 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, const SyncState &state)
+// The pairs in the order of their cards' names, as the listing is.
+std::vector<const SyncPair *> pairsByCard(const SyncState &state)
 {
-    // The pairs in the order of their cards' names, as the listing is.
     std::vector<const SyncPair *> known;
     known.reserve(state.pairs.size());
     for (const SyncPair &pair : state.pairs)
         known.push_back(&pair);
     std::sort(known.begin(), known.end(), [](const SyncPair *a, const SyncPair *b) { return a->card < b->card; });
+    return known;
+}
+
+// The listed cards that no pair names.
+std::vector<CardFile> newCards(const std::vector<CardFile> &files, const SyncState &state)
+{
+    const std::vector<const SyncPair *> known = pairsByCard(state);
+    auto next = known.cbegin();
+    std::vector<CardFile> found;
+    for (const CardFile &file : files) {
+        while (next != known.cend() && (*next)->card < file.name)
+            ++next;
+        if (next == known.cend() || (*next)->card != file.name)
+            found.push_back(file);
+    }
+    return found;
+}
+
+std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, const SyncState &state)
+{
+    const std::vector<const SyncPair *> known = pairsByCard(state);
     auto next = known.cbegin();
     std::vector<CardInput> cards;
     cards.reserve(files.size());
@@ -301,6 +322,9 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     CardListing listing = folder.cards();
     for (const PassedOverFile &file : listing.passedOver)
         report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
+    std::optional<CardsKeptAhead> keptAhead;
+    if (!dryRun)
+        keptAhead.emplace(folder, newCards(listing.cards, state));
     std::vector<CardInput> cards = gatherCards(folder, std::move(listing.cards), state);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
@@ -331,6 +355,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<CardInput>().swap(cards);
     std::vector<EntryRecord>().swap(records);
     folder.emptyTrashOlderThan(kTrashDays);
+    keptAhead->wait();
     check(SyncedCards(folder).refresh(plan.state.pairs), folder.syncedFolder());
 }
 

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace telkaro::sync {
 namespace {
@@ -133,6 +134,44 @@ int SyncedCards::toTrash(const QString &name, const QByteArray &made) const
             return m_folder.linkToTrash(path, name);
     }
     return m_folder.copyToTrash(name, made);
+}
+
+namespace {
+
+void keepAhead(const QByteArray &vdir, const QByteArray &synced, const std::vector<CardFile> &cards)
+{
+    const QHash<QByteArray, qint64> kept = keptFiles(synced);
+    for (const CardFile &card : cards) {
+        const QByteArray name = QFile::encodeName(card.name);
+        if (kept.contains(name) || kept.contains(name + kCopySuffix))
+            continue;
+        const QByteArray link = synced + name;
+        if (host::link(vdir + name, link) != 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::lstat(link.constData(), &st) != 0 || qint64(st.st_ino) != card.stamp.inode)
+            host::unlink(link);
+    }
+}
+
+} // namespace
+
+CardsKeptAhead::CardsKeptAhead(const VdirFolder &folder, std::vector<CardFile> cards)
+{
+    try {
+        m_thread = std::thread(keepAhead, QFile::encodeName(folder.path() + QLatin1Char('/')),
+            QFile::encodeName(folder.syncedFolder() + QLatin1Char('/')), std::move(cards));
+    } catch (const std::system_error &) {
+        // No thread to spare: refresh() keeps them all.
+    }
+}
+
+void CardsKeptAhead::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace telkaro::sync

@@ -263,7 +263,7 @@ CardListing VdirFolder::cards() const
 
 int VdirFolder::read(const QString &name, QByteArray &content) const
 {
-    return files::readAll(m_path + QLatin1Char('/') + name, content);
+    return files::readAllAsWritten(QFile::encodeName(m_path + QLatin1Char('/') + name), content);
 }
 
 int VdirFolder::write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const

@@ -42,6 +42,8 @@ private slots:
     void writesOneCardPerEntry();
     void leavesOutEmptyProperties();
     void escapesTextValues();
+    void undoesTheEscapesOfTextValues_data();
+    void undoesTheEscapesOfTextValues();
     void foldsLongLinesWithoutSplittingACharacter();
     void foldsALineThatIsNoUtf8();
     void reportsControlCharacters();
@@ -92,6 +94,29 @@ void TestVCard::escapesTextValues()
     QVERIFY(card.contains("\r\nN:C\\,D;A\\;B;;;\r\n"));
     QVERIFY(card.contains("\r\nFN:A\\;B C\\,D\r\n"));
     QVERIFY(card.contains("\r\nNOTE:x\\\\y\\nz\r\n"));
+}
+
+void TestVCard::undoesTheEscapesOfTextValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no escape") << QByteArray("plain text") << QStringLiteral("plain text");
+    QTest::newRow("each escape") << QByteArray("a\\,b\\;c\\:d\\\\e\\nf\\Ng") << QStringLiteral("a,b;c:d\\e\nf\ng");
+    QTest::newRow("at both ends") << QByteArray("\\nmiddle\\,") << QStringLiteral("\nmiddle,");
+    QTest::newRow("a backslash escaped before n") << QByteArray("x\\\\ny") << QStringLiteral("x\\ny");
+    QTest::newRow("an unknown escape stays") << QByteArray("x\\ty") << QStringLiteral("x\\ty");
+    QTest::newRow("a backslash at the end stays") << QByteArray("x\\") << QStringLiteral("x\\");
+    QTest::newRow("a long run between escapes")
+        << QByteArray(3000, 'r') + "\\n" + QByteArray(3000, 's') << QString(3000, u'r') + u'\n' + QString(3000, u's');
+}
+
+void TestVCard::undoesTheEscapesOfTextValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, text);
+    const VCardParse parse = parseVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:" + value + "\r\nEND:VCARD\r\n");
+    QCOMPARE(parse.cards.size(), 1);
+    QCOMPARE(parse.cards.first().properties.first().text(), text);
 }
 
 void TestVCard::foldsLongLinesWithoutSplittingACharacter()

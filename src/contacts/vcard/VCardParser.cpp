@@ -178,20 +178,23 @@ QString unescapedPart(QStringView value)
 {
     QString out;
     out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\' || i + 1 == value.size()) {
-            out.append(value[i]);
-            continue;
+    // The text between escapes goes in whole: a long NOTE holds few of them.
+    for (qsizetype from = 0;;) {
+        const qsizetype escape = value.indexOf(u'\\', from);
+        if (escape < 0 || escape + 1 == value.size()) {
+            out.append(value.sliced(from));
+            return out;
         }
-        const QChar next = value[++i];
+        out.append(value.sliced(from, escape - from));
+        const QChar next = value[escape + 1];
         if (next == u'n' || next == u'N')
             out.append(QLatin1Char('\n'));
         else if (next == u'\\' || next == u';' || next == u',' || next == u':')
             out.append(next);
         else
             out.append(u'\\').append(next);
+        from = escape + 2;
     }
-    return out;
 }
 
 std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEncoding &encoding, QStringList &notes)

@@ -392,7 +392,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<CardInput>().swap(cards);
     std::vector<EntryRecord>().swap(records);
     folder.emptyTrashOlderThan(kTrashDays);
-    keptAhead->wait();
+    keptAhead->claim();
     check(SyncedCards(folder).refresh(plan.state.pairs), folder.syncedFolder());
 }
 

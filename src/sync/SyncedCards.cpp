@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -138,7 +139,8 @@ int SyncedCards::toTrash(const QString &name, const QByteArray &made) const
 
 namespace {
 
-void keepAhead(const QByteArray &vdir, const QByteArray &synced, const std::vector<CardFile> &cards)
+void keepAhead(
+    const QByteArray &vdir, const QByteArray &synced, const std::vector<CardFile> &cards, std::vector<QByteArray> &made)
 {
     const QHash<QByteArray, qint64> kept = keptFiles(synced);
     for (const CardFile &card : cards) {
@@ -151,7 +153,9 @@ void keepAhead(const QByteArray &vdir, const QByteArray &synced, const std::vect
         struct stat st
         {
         };
-        if (::lstat(link.constData(), &st) != 0 || qint64(st.st_ino) != card.stamp.inode)
+        if (::lstat(link.constData(), &st) == 0 && qint64(st.st_ino) == card.stamp.inode)
+            made.push_back(link);
+        else
             host::unlink(link);
     }
 }
@@ -162,10 +166,25 @@ CardsKeptAhead::CardsKeptAhead(const VdirFolder &folder, std::vector<CardFile> c
 {
     try {
         m_thread = std::thread(keepAhead, QFile::encodeName(folder.path() + QLatin1Char('/')),
-            QFile::encodeName(folder.syncedFolder() + QLatin1Char('/')), std::move(cards));
+            QFile::encodeName(folder.syncedFolder() + QLatin1Char('/')), std::move(cards), std::ref(m_made));
     } catch (const std::system_error &) {
         // No thread to spare: refresh() keeps them all.
     }
+}
+
+CardsKeptAhead::~CardsKeptAhead()
+{
+    wait();
+    if (!m_claimed) {
+        for (const QByteArray &link : m_made)
+            host::unlink(link);
+    }
+}
+
+void CardsKeptAhead::claim()
+{
+    wait();
+    m_claimed = true;
 }
 
 void CardsKeptAhead::wait()

@@ -41,18 +41,24 @@ private:
 // costs. A link is only a second name of the card as the listing found it;
 // one whose card was replaced since goes at once, and one the sync does not
 // pair goes at SyncedCards::refresh(), which also makes any that failed here.
+// A sync that stops before it comes to claim them leaves none behind.
 class CardsKeptAhead
 {
 public:
     CardsKeptAhead(const VdirFolder &folder, std::vector<CardFile> cards);
-    ~CardsKeptAhead() { wait(); }
+    ~CardsKeptAhead();
     CardsKeptAhead(const CardsKeptAhead &) = delete;
     CardsKeptAhead &operator=(const CardsKeptAhead &) = delete;
 
-    void wait();
+    // Waits for the links and leaves them for refresh().
+    void claim();
 
 private:
+    void wait();
+
     std::thread m_thread;
+    std::vector<QByteArray> m_made; // written by the thread until it is joined
+    bool m_claimed = false;
 };
 
 } // namespace telkaro::sync

@@ -204,6 +204,8 @@ private slots:
     void anotherSyncOfTheVdirStopsTheSync();
     void aDryRunChangesNothing();
     void anUnreadableCardIsLeftAlone();
+    void aCardThatFailsToBeReadStopsTheSyncBeforeAnything_data();
+    void aCardThatFailsToBeReadStopsTheSyncBeforeAnything();
     void temporaryCardsOfAKilledSyncAreRemoved();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext_data();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext();
@@ -819,6 +821,42 @@ void TestSync::anUnreadableCardIsLeftAlone()
             QStringLiteral("+ card Anna Berg")}));
     QCOMPARE(readDirectoryFile(kFile).size(), 1);
     QCOMPARE(cardFiles(kVdir).size(), 4);
+}
+
+void TestSync::aCardThatFailsToBeReadStopsTheSyncBeforeAnything_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::newRow("one card") << 1;
+    QTest::newRow("cards read on several threads") << 1500;
+}
+
+void TestSync::aCardThatFailsToBeReadStopsTheSyncBeforeAnything()
+{
+    QFETCH(int, cards);
+    for (int n = 0; n < cards; ++n)
+        writeCard(QStringLiteral("card-%1.vcf").arg(n, 4, 10, QLatin1Char('0')),
+            QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nFN:Given%1 Family\nEND:VCARD\n").arg(n).toUtf8());
+    QDir().mkpath(kVdir + QStringLiteral("/.telkaro"));
+    const QMap<QString, QByteArray> before = snapshot();
+    FaultScope faults;
+    // No directory file and no state yet: the reads are the cards', two each.
+    faults::injectHost(HostCall::Read, EIO, cards);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.err.size(), 1);
+    const QRegularExpression stopped(QStringLiteral("^telkaro-tool: contacts/card-\\d{4}\\.vcf: %1$")
+                                         .arg(QRegularExpression::escape(io::errorText(io::codeForErrno(EIO)))));
+    QVERIFY2(stopped.match(run.err.first()).hasMatch(), qPrintable(run.err.first()));
+    QMap<QString, QByteArray> after = snapshot();
+    after.remove(QStringLiteral("./contacts/.telkaro/lock"));
+    QCOMPARE(after, before);
+    QVERIFY(!QFile::exists(kFile));
+
+    faults::clear();
+    QCOMPARE(runSync().exitCode, 0);
+    QCOMPARE(readDirectoryFile(kFile).size(), cards);
 }
 
 void TestSync::temporaryCardsOfAKilledSyncAreRemoved()

@@ -53,7 +53,7 @@ void TestSyncedCards::newCardsAreKeptAheadAsTheListingFoundThem()
     QVERIFY(QFile::remove(inVdir(QStringLiteral("replaced.vcf"))));
     QVERIFY(QFile::rename(inVdir(QStringLiteral("replaced.vcf.new")), inVdir(QStringLiteral("replaced.vcf"))));
 
-    CardsKeptAhead(folder, listed).wait();
+    CardsKeptAhead(folder, listed).claim();
 
     QCOMPARE(inodeOf(kept(QStringLiteral("new.vcf"))), inodeOf(inVdir(QStringLiteral("new.vcf"))));
     QVERIFY(!QFile::exists(kept(QStringLiteral("replaced.vcf"))));
@@ -61,6 +61,15 @@ void TestSyncedCards::newCardsAreKeptAheadAsTheListingFoundThem()
     QCOMPARE(dir.readFile(kept(QStringLiteral("kept.vcf"))), QByteArray("kept before"));
     QVERIFY(!QFile::exists(kept(QStringLiteral("copied.vcf"))));
     QCOMPARE(dir.readFile(kept(QStringLiteral("copied.vcf.copy"))), QByteArray("copied before"));
+
+    // Not claimed: the links made go again, what was kept before stays.
+    QVERIFY(QFile::remove(kept(QStringLiteral("new.vcf"))));
+    {
+        const CardsKeptAhead unclaimed(folder, folder.cards().cards);
+    }
+    QVERIFY(!QFile::exists(kept(QStringLiteral("new.vcf"))));
+    QVERIFY(!QFile::exists(kept(QStringLiteral("replaced.vcf"))));
+    QCOMPARE(dir.readFile(kept(QStringLiteral("kept.vcf"))), QByteArray("kept before"));
 }
 
 QTEST_GUILESS_MAIN(TestSyncedCards)

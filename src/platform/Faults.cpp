@@ -26,7 +26,7 @@ struct Interleaved
 std::array<Interleaved, static_cast<int>(HostCall::Count)> g_interleaved;
 qint64 g_writeBudget = -1; // bytes still allowed; -1 while no limit is set
 std::function<void(int)> g_waitReplacement;
-// The sync links cards on a thread of its own: what is armed is taken by one call only.
+// The sync reads and links cards on threads of their own: what is armed is taken by one call only.
 std::mutex g_lock;
 
 bool armed(const Armed &armed) { return armed.code != 0; }

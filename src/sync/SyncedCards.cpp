@@ -164,6 +164,8 @@ void keepAhead(
 
 CardsKeptAhead::CardsKeptAhead(const VdirFolder &folder, std::vector<CardFile> cards)
 {
+    if (cards.empty())
+        return; // no thread, and no listing of the kept cards
     try {
         m_thread = std::thread(keepAhead, QFile::encodeName(folder.path() + QLatin1Char('/')),
             QFile::encodeName(folder.syncedFolder() + QLatin1Char('/')), std::move(cards), std::ref(m_made));

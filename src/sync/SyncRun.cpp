@@ -5,6 +5,7 @@
 #include "core/HistoryChanges.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
+#include "platform/ThreadShares.h"
 #include "sync/JournalResolution.h"
 #include "sync/SyncState.h"
 #include "sync/SyncedCards.h"
@@ -14,10 +15,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
-#include <atomic>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 namespace telkaro::sync {
 namespace {
@@ -89,32 +87,16 @@ std::vector<CardFile> newCards(const std::vector<CardFile> &files, const SyncSta
 // failure names the first card, in the listing's order, that could not be read.
 void readCards(const VdirFolder &folder, std::vector<CardInput> &cards)
 {
-    constexpr std::size_t kCardsPerThread = 500;
-    constexpr std::size_t kMostThreads = 4;
     std::vector<std::size_t> unread;
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!cards[i].unchanged)
             unread.push_back(i);
     }
     std::vector<int> codes(cards.size(), 0);
-    std::atomic<std::size_t> next{0};
-    const auto readSome = [&] {
-        for (std::size_t at; (at = next.fetch_add(1, std::memory_order_relaxed)) < unread.size();) {
-            CardInput &card = cards[unread[at]];
-            codes[unread[at]] = folder.read(card.file.name, card.bytes);
-        }
-    };
-    std::vector<std::thread> helpers;
-    const std::size_t threads = std::clamp<std::size_t>(unread.size() / kCardsPerThread, 1, kMostThreads);
-    try {
-        while (helpers.size() + 1 < threads)
-            helpers.emplace_back(readSome);
-    } catch (const std::system_error &) {
-        // Fewer threads: those there are read the rest.
-    }
-    readSome();
-    for (std::thread &helper : helpers)
-        helper.join();
+    host::forEachOnThreads(unread.size(), [&](std::size_t at) {
+        CardInput &card = cards[unread[at]];
+        codes[unread[at]] = folder.read(card.file.name, card.bytes);
+    });
     for (std::size_t i = 0; i < cards.size(); ++i)
         check(codes[i], folder.path() + QLatin1Char('/') + cards[i].file.name);
 }

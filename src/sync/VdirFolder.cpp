@@ -3,6 +3,7 @@
 #include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
+#include "platform/ThreadShares.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -239,20 +240,23 @@ CardListing VdirFolder::cards() const
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return listing;
-    const int fd = ::dirfd(dir);
+    std::vector<QByteArray> names;
     while (const struct dirent *entry = ::readdir(dir)) {
-        if (!endsInVcf(entry->d_name))
-            continue;
-        const QByteArray name(entry->d_name);
-        struct stat st
-        {
-        };
-        if (const QString why = whyNoCard(name, fd, st); !why.isEmpty())
-            listing.passedOver.push_back({shownFileName(name), why});
-        else
-            listing.cards.push_back({QString::fromUtf8(name), cardStampOf(st)});
+        if (endsInVcf(entry->d_name))
+            names.emplace_back(entry->d_name);
     }
+    // A stat of each, on a few threads: for a vdir of many cards, the most
+    // of what a sync with nothing to do costs.
+    std::vector<struct stat> stats(names.size());
+    std::vector<QString> whys(names.size());
+    host::forEachOnThreads(names.size(), [&](std::size_t i) { whys[i] = whyNoCard(names[i], ::dirfd(dir), stats[i]); });
     ::closedir(dir);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!whys[i].isEmpty())
+            listing.passedOver.push_back({shownFileName(names[i]), whys[i]});
+        else
+            listing.cards.push_back({QString::fromUtf8(names[i]), cardStampOf(stats[i])});
+    }
     // In the order of their names, so that a sync tells its changes in the same order every time.
     std::sort(listing.cards.begin(), listing.cards.end(),
         [](const CardFile &a, const CardFile &b) { return a.name < b.name; });

@@ -233,30 +233,52 @@ void VdirFolder::removeLeftovers() const
     ::closedir(dir);
 }
 
+namespace {
+
+// A stat of each of `names`, on a few threads: for a vdir of many cards, the
+// most of what a sync with nothing to do costs.
+void addToListing(CardListing &listing, int folderFd, const std::vector<QByteArray> &names)
+{
+    std::vector<CardStamp> stamps(names.size());
+    std::vector<QString> whys(names.size());
+    host::forEachOnThreads(names.size(), [&](std::size_t i) {
+        struct stat st
+        {
+        };
+        whys[i] = whyNoCard(names[i], folderFd, st);
+        stamps[i] = cardStampOf(st);
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!whys[i].isEmpty())
+            listing.passedOver.push_back({shownFileName(names[i]), whys[i]});
+        else
+            listing.cards.push_back({QString::fromUtf8(names[i]), stamps[i]});
+    }
+}
+
+} // namespace
+
 CardListing VdirFolder::cards() const
 {
+    // A few thousand names at a time: enough for the threads, and little held beside the listing.
+    constexpr std::size_t kNamesAtOnce = 8 * host::kItemsPerThread;
     CardListing listing;
     const QByteArray folder = QFile::encodeName(m_path);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return listing;
     std::vector<QByteArray> names;
-    while (const struct dirent *entry = ::readdir(dir)) {
+    names.reserve(kNamesAtOnce);
+    for (const struct dirent *entry; (entry = ::readdir(dir));) {
         if (endsInVcf(entry->d_name))
             names.emplace_back(entry->d_name);
+        if (names.size() == kNamesAtOnce) {
+            addToListing(listing, ::dirfd(dir), names);
+            names.clear();
+        }
     }
-    // A stat of each, on a few threads: for a vdir of many cards, the most
-    // of what a sync with nothing to do costs.
-    std::vector<struct stat> stats(names.size());
-    std::vector<QString> whys(names.size());
-    host::forEachOnThreads(names.size(), [&](std::size_t i) { whys[i] = whyNoCard(names[i], ::dirfd(dir), stats[i]); });
+    addToListing(listing, ::dirfd(dir), names);
     ::closedir(dir);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!whys[i].isEmpty())
-            listing.passedOver.push_back({shownFileName(names[i]), whys[i]});
-        else
-            listing.cards.push_back({QString::fromUtf8(names[i]), cardStampOf(stats[i])});
-    }
     // In the order of their names, so that a sync tells its changes in the same order every time.
     std::sort(listing.cards.begin(), listing.cards.end(),
         [](const CardFile &a, const CardFile &b) { return a.name < b.name; });

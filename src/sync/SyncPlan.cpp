@@ -157,6 +157,11 @@ private:
         return input.unchanged ? m_readCard(input.file.name) : input.bytes;
     }
 
+    static QByteArray hashOf(const CardInput &input, const QByteArray &bytes)
+    {
+        return input.hash.isEmpty() ? cardHashOf(bytes) : input.hash;
+    }
+
     void keep(const QString &card, qint64 recordNumber, const EntryRecord &values, const QByteArray &hash,
         const CardStamp &stamp, Written written = Written::Nothing)
     {
@@ -216,7 +221,7 @@ private:
     {
         if (!input)
             return;
-        if (input->unchanged || cardHashOf(input->bytes) == pair.cardHash) {
+        if (input->unchanged || hashOf(*input, input->bytes) == pair.cardHash) {
             keep(pair.card, -1, pair.entry, pair.cardHash, input->file.stamp);
             return;
         }
@@ -250,7 +255,7 @@ private:
             settleWithoutCard(pair, now, entryChanged);
             return;
         }
-        const QByteArray hash = input->unchanged ? pair.cardHash : cardHashOf(input->bytes);
+        const QByteArray hash = input->unchanged ? pair.cardHash : hashOf(*input, input->bytes);
         const bool cardTouched = hash != pair.cardHash;
         if (entryGone && !cardTouched) {
             trashCard(pair);
@@ -270,7 +275,7 @@ private:
         const MappedCard mapped = mapCard(*card, m_phones);
         const EntryRecord values = valuesOnly(mapped.record);
         const bool cardValuesKept = holdsValues(*card, values, pair.entry);
-        LooseCard loose{pair.card, bytes, cardHashOf(bytes), input->file.stamp, mapped};
+        LooseCard loose{pair.card, bytes, hashOf(*input, bytes), input->file.stamp, mapped};
         if (entryGone && cardValuesKept)
             trashCard(pair);
         else if (entryGone)
@@ -368,10 +373,10 @@ private:
         MappedCard mapped = mapCard(*card, m_phones);
         if (mapped.record.isNameless()) {
             say(u'!', QStringLiteral("card %1: no name, so no entry").arg(input.file.name));
-            keep(input.file.name, -1, valuesOnly(mapped.record), cardHashOf(bytes), input.file.stamp);
+            keep(input.file.name, -1, valuesOnly(mapped.record), hashOf(input, bytes), input.file.stamp);
             return;
         }
-        m_looseCards.push_back({input.file.name, bytes, cardHashOf(bytes), input.file.stamp, std::move(mapped)});
+        m_looseCards.push_back({input.file.name, bytes, hashOf(input, bytes), input.file.stamp, std::move(mapped)});
     }
 
     // An entry and a card that hold the same values are one contact: after a

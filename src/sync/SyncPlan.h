@@ -20,6 +20,7 @@ struct CardInput
     CardFile file;
     bool unchanged = false; // same stamp as in the state: bytes not read
     QByteArray bytes;
+    QByteArray hash; // cardHashOf(bytes), when taken as they were read; else empty
 };
 
 // Reads a card the plan needs after all; throws when it cannot.

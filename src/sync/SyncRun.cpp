@@ -82,9 +82,10 @@ std::vector<CardFile> newCards(const std::vector<CardFile> &files, const SyncSta
     return found;
 }
 
-// The cards whose bytes the plan needs, read on a few threads: a card's
-// opening and reading cost the kernel more than the plan's work on it. A
-// failure names the first card, in the listing's order, that could not be read.
+// The cards whose bytes the plan needs, read and hashed on a few threads: a
+// card's opening and reading cost the kernel more than the plan's work on
+// it. A failure names the first card, in the listing's order, that could
+// not be read.
 void readCards(const VdirFolder &folder, std::vector<CardInput> &cards)
 {
     std::vector<std::size_t> unread;
@@ -96,6 +97,8 @@ void readCards(const VdirFolder &folder, std::vector<CardInput> &cards)
     host::forEachOnThreads(unread.size(), [&](std::size_t at) {
         CardInput &card = cards[unread[at]];
         codes[unread[at]] = folder.read(card.file.name, card.bytes);
+        if (codes[unread[at]] == 0)
+            card.hash = cardHashOf(card.bytes);
     });
     for (std::size_t i = 0; i < cards.size(); ++i)
         check(codes[i], folder.path() + QLatin1Char('/') + cards[i].file.name);
@@ -110,7 +113,7 @@ std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFil
     for (CardFile &file : files) {
         while (next != known.cend() && (*next)->card < file.name)
             ++next;
-        CardInput card{std::move(file), false, {}};
+        CardInput card{std::move(file), false, {}, {}};
         card.unchanged = next != known.cend() && (*next)->card == card.file.name && (*next)->stamp == card.file.stamp;
         cards.push_back(std::move(card));
     }

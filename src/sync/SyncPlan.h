@@ -71,7 +71,8 @@ struct SyncPlan
     std::vector<CardWrite> cardWrites;
     QStringList trashMoves; // card files that go to the trash
     std::vector<TrashCopy> trashCopies;
-    SyncState state; // the state afterwards
+    SyncState state; // the state afterwards, made in the room of the last one
+    bool stateChanged = false; // whether `state` differs from the last state
     std::vector<SyncPair> ended; // the pairs of the last state that this sync ends, for its journal
     std::vector<PlanLine> lines; // one per change, for standard output
     QStringList notes; // what the import's fitting cut or replaced, for standard error
@@ -81,8 +82,10 @@ struct SyncPlan
 };
 
 // The three-way comparison: the directory file's records and the vdir's
-// cards against the state of the last sync. `newUid` names new cards.
-SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
+// cards against the state of the last sync, whose pairs become the plan's
+// state in place (a state is the largest thing a sync holds). `newUid`
+// names new cards.
+SyncPlan planSync(const std::vector<EntryRecord> &records, SyncState before, const std::vector<CardInput> &cards,
     const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones = {});
 
 } // namespace telkaro::sync

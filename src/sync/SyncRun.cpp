@@ -70,7 +70,10 @@ std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFil
         while (next != known.cend() && (*next)->card < file.name)
             ++next;
         CardInput card{std::move(file), false, {}};
-        card.unchanged = next != known.cend() && (*next)->card == card.file.name && (*next)->stamp == card.file.stamp;
+        const bool paired = next != known.cend() && (*next)->card == card.file.name;
+        if (paired)
+            card.file.name = (*next)->card; // one copy of the name for the pair and the card
+        card.unchanged = paired && (*next)->stamp == card.file.stamp;
         if (!card.unchanged)
             check(folder.read(card.file.name, card.bytes), folder.path() + QLatin1Char('/') + card.file.name);
         cards.push_back(std::move(card));
@@ -123,11 +126,19 @@ QByteArray readCard(const VdirFolder &folder, const QString &name)
     return bytes;
 }
 
-void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
+// Where each card written is among the pairs of the new state.
+QHash<QString, std::size_t> writtenPairs(const SyncPlan &plan)
 {
     QHash<QString, std::size_t> pairOf;
-    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
-        pairOf.insert(plan.state.pairs[i].card, i);
+    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i) {
+        if (plan.state.pairs[i].written == Written::Card)
+            pairOf.insert(plan.state.pairs[i].card, i);
+    }
+    return pairOf;
+}
+
+void giveStamps(SyncPlan &plan, const QHash<QString, std::size_t> &pairOf, const std::vector<CardStamp> &stamps)
+{
     for (std::size_t i = 0; i < stamps.size(); ++i)
         plan.state.pairs[pairOf.value(plan.cardWrites[i].name)].stamp = stamps[i];
 }
@@ -135,11 +146,8 @@ void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
 // The cards in the journal's order, so that the next sync takes a card
 // missing before one that was written for one written and deleted since;
 // the lines follow their cards.
-void orderCardWrites(SyncPlan &plan)
+void orderCardWrites(SyncPlan &plan, const QHash<QString, std::size_t> &position)
 {
-    QHash<QString, std::size_t> position;
-    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
-        position.insert(plan.state.pairs[i].card, i);
     std::vector<std::size_t> order(plan.cardWrites.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -156,6 +164,23 @@ void orderCardWrites(SyncPlan &plan)
         if (line.step.kind == LineStep::CardWrite)
             line.step.index = moved[line.step.index];
     }
+}
+
+// What the journal tells: the pairs that differ from the last state, in the
+// new state's order (the order the cards are written in), and those ended.
+SyncJournal journalOf(const SyncPlan &plan, const QByteArray &fileBefore)
+{
+    SyncJournal journal;
+    journal.changes.directoryFile = plan.state.directoryFile;
+    for (const SyncPair &pair : plan.state.pairs) {
+        if (pair.changed)
+            journal.changes.pairs.push_back(pair);
+    }
+    journal.changes.pairs.insert(journal.changes.pairs.end(), plan.ended.begin(), plan.ended.end());
+    journal.fileBefore = fileBefore;
+    journal.fileAfter = plan.fileChanged ? fileHashOf(plan.records) : fileBefore;
+    journal.baseGeneration = plan.state.generation;
+    return journal;
 }
 
 // The entries the sync blanks reach the history's disk before the file is replaced.
@@ -176,12 +201,14 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     const QString &restore, const QByteArray &fileBefore, Progress &progress)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
-    orderCardWrites(plan);
-    SyncJournal journal{plan.state, fileBefore, plan.fileChanged ? fileHashOf(plan.records) : fileBefore};
-    journal.after.pairs.insert(journal.after.pairs.end(), plan.ended.begin(), plan.ended.end());
-    check(journal.save(journalFile(folder)), journalFile(folder));
-    for (SyncPair &pair : plan.state.pairs)
+    const QHash<QString, std::size_t> written = writtenPairs(plan);
+    orderCardWrites(plan, written);
+    check(journalOf(plan, fileBefore).save(journalFile(folder)), journalFile(folder));
+    for (SyncPair &pair : plan.state.pairs) {
         pair.written = Written::Nothing;
+        pair.changed = false;
+    }
+    ++plan.state.generation;
     if (!restore.isEmpty()) {
         check(folder.restoreFromTrash(restore), folder.trashFolder() + QLatin1Char('/') + restore);
         progress.restored = true;
@@ -190,10 +217,10 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     for (const CardWrite &write : plan.cardWrites)
         cards.emplace_back(write.name, write.bytes);
     std::vector<CardStamp> stamps;
-    const int written = folder.write(cards, stamps);
+    const int writeCode = folder.write(cards, stamps);
     progress.cardsWritten = stamps.size();
-    giveStamps(plan, stamps);
-    check(written, folder.path());
+    giveStamps(plan, written, stamps);
+    check(writeCode, folder.path());
     const SyncedCards synced(folder);
     for (const TrashCopy &copy : plan.trashCopies) {
         check(copy.keptFirst ? synced.toTrash(copy.name, copy.bytes) : folder.copyToTrash(copy.name, copy.bytes),
@@ -223,12 +250,17 @@ SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vec
     check(SyncJournal::load(journalFile(folder), journal, error), journalFile(folder));
     if (!error.isEmpty())
         throw SyncStopped{journalFile(folder), error};
-    state = resolveJournal(journal, state, records, [&](const QString &name) -> std::optional<QByteArray> {
-        QByteArray bytes;
-        if (folder.read(name, bytes) != 0)
-            return std::nullopt;
-        return cardHashOf(bytes);
-    });
+    // A journal over another state than this one is of a sync that went on
+    // to save its state: nothing is left to learn from it.
+    if (journal.baseGeneration == state.generation) {
+        state = resolveJournal(journal, state, records, [&](const QString &name) -> std::optional<CardHash> {
+            QByteArray bytes;
+            if (folder.read(name, bytes) != 0)
+                return std::nullopt;
+            return cardHashOf(bytes);
+        });
+        ++state.generation;
+    }
     if (!dryRun) {
         check(state.save(stateFile(folder)), stateFile(folder));
         QFile::remove(journalFile(folder));
@@ -296,7 +328,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    const SyncState state = afterJournal(
+    SyncState state = afterJournal(
         folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
     CardListing listing = folder.cards();
     for (const PassedOverFile &file : listing.passedOver)
@@ -304,8 +336,9 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<CardInput> cards = gatherCards(folder, std::move(listing.cards), state);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
+    const bool saveAnew = state.olderFormat || state.directoryFile != QFileInfo(fileName).absoluteFilePath();
     SyncPlan plan = planSync(
-        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        records, std::move(state), cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
         [&](const QString &name) { return readCard(folder, name); }, options.phones);
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.notes = plan.notes;
@@ -313,8 +346,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     Progress progress;
     if (dryRun) {
         progress = {true, plan.cardWrites.size(), std::size_t(plan.trashMoves.size()), true};
-    } else if (plan.changesAnything() || !(plan.state == state) || state.formerFormat || !fileExists
-        || !options.restore.isEmpty()) {
+    } else if (plan.changesAnything() || plan.stateChanged || saveAnew || !fileExists || !options.restore.isEmpty()) {
         if (!fileExists)
             plan.fileChanged = true;
         try {

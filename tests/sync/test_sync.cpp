@@ -1275,7 +1275,7 @@ void TestSync::aStateOfTheFirstFormatIsTakenOver()
     QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")), rich);
     QFile state(kVdir + QStringLiteral("/.telkaro/state"));
     QVERIFY(state.open(QIODevice::ReadOnly));
-    QCOMPARE(state.readLine(), QByteArray("telkaro-sync 2\n"));
+    QVERIFY(state.readLine().startsWith("telkaro-sync 3\t"));
     QVERIFY(QFile::exists(kVdir + QStringLiteral("/.telkaro/synced/") + anna));
     checkIdleRounds(2);
 }

@@ -93,7 +93,7 @@ private:
             const SyncPair pair = std::move(pairs[i]);
             m_settling = &pair;
             const std::size_t keptBefore = m_kept;
-            const CardInput *card = findCard(pair.card);
+            const CardInput *card = findCard(pair);
             qint64 number = -1; // its record now, or the one before it
             if (pair.recordNumber < 0) {
                 settleCardOnly(pair, card);
@@ -162,10 +162,15 @@ private:
 
     static bool byName(const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; }
 
-    // The vdir's card of that name, which the last sync knew, or none. The
+    // The vdir's card of the pair, which the last sync knew, or none. The
     // listing is in the order of names; a card back from the trash follows it.
-    const CardInput *findCard(const QString &name)
+    const CardInput *findCard(const SyncPair &pair)
     {
+        if (pair.cardUnchanged) {
+            m_unchangedCard = {{pair.card, pair.stamp}, true, {}};
+            return &m_unchangedCard;
+        }
+        const QString &name = pair.card;
         const auto sortedEnd = m_cards.begin() + qsizetype(m_sortedCards);
         auto found = std::lower_bound(m_cards.begin(), sortedEnd, name,
             [](const CardInput &card, const QString &wanted) { return card.file.name < wanted; });
@@ -188,7 +193,7 @@ private:
     void keep(const QString &card, qint64 recordNumber, const EntryRecord &values, const CardHash &hash,
         const CardStamp &stamp, Written written = Written::Nothing)
     {
-        SyncPair pair{card, recordNumber, stamp, values, written, false, hash};
+        SyncPair pair{card, recordNumber, stamp, values, written, false, false, hash};
         pair.changed = !m_settling || !(pair == *m_settling);
         m_plan.stateChanged = m_plan.stateChanged || pair.changed;
         if (m_settling)
@@ -547,6 +552,7 @@ private:
     const std::vector<EntryRecord> &m_records;
     std::size_t m_sortedCards = 0; // the cards up to here are in the order of their names
     std::vector<bool> m_known = std::vector<bool>(m_cards.size()); // per card: the last sync knew it
+    CardInput m_unchangedCard; // the card of the pair being settled, when the pair tells it
     std::vector<qint64> m_looseEntries;
     QSet<qint64> m_conflictEntries; // loose entries a conflict set apart
     std::vector<LooseCard> m_looseCards;

@@ -15,6 +15,8 @@ namespace telkaro::sync {
 
 // A card file of the vdir as the sync found it. Its bytes are read only when
 // its stamp differs from the last sync's, or when the sync changes the card.
+// A card with the stamp of its pair is told by the pair (cardUnchanged) and
+// needs none of these: in a vdir in step, nearly every card.
 struct CardInput
 {
     CardFile file;

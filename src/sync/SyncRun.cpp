@@ -55,27 +55,27 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, const SyncState &state)
+// The cards the pairs cannot tell: those new or changed since the last sync,
+// read. A card with its pair's stamp is marked on its pair instead.
+std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, SyncState &state)
 {
     // The pairs in the order of their cards' names, as the listing is.
-    std::vector<const SyncPair *> known;
+    std::vector<SyncPair *> known;
     known.reserve(state.pairs.size());
-    for (const SyncPair &pair : state.pairs)
+    for (SyncPair &pair : state.pairs)
         known.push_back(&pair);
     std::sort(known.begin(), known.end(), [](const SyncPair *a, const SyncPair *b) { return a->card < b->card; });
     auto next = known.cbegin();
     std::vector<CardInput> cards;
-    cards.reserve(files.size());
     for (CardFile &file : files) {
         while (next != known.cend() && (*next)->card < file.name)
             ++next;
+        if (next != known.cend() && (*next)->card == file.name && (*next)->stamp == file.stamp) {
+            (*next)->cardUnchanged = true;
+            continue;
+        }
         CardInput card{std::move(file), false, {}};
-        const bool paired = next != known.cend() && (*next)->card == card.file.name;
-        if (paired)
-            card.file.name = (*next)->card; // one copy of the name for the pair and the card
-        card.unchanged = paired && (*next)->stamp == card.file.stamp;
-        if (!card.unchanged)
-            check(folder.read(card.file.name, card.bytes), folder.path() + QLatin1Char('/') + card.file.name);
+        check(folder.read(card.file.name, card.bytes), folder.path() + QLatin1Char('/') + card.file.name);
         cards.push_back(std::move(card));
     }
     return cards;

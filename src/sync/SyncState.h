@@ -38,6 +38,9 @@ struct SyncPair
     // Set by the sync that made the pair when it differs from the last state's
     // pair of its card: the pairs its journal tells. Not kept in the state.
     bool changed = false;
+    // Set by the sync that reads the pair when its card is in the vdir with
+    // the pair's stamp: not read, and not listed again. Not kept in the state.
+    bool cardUnchanged = false;
     CardHash cardHash; // of the card's file as written or read
 
     bool operator==(const SyncPair &other) const

@@ -151,9 +151,15 @@ void appendNumber(QByteArray &out, qint64 value)
     out.append(digits, end.ptr - digits);
 }
 
+bool needsEscape(char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }
+
 // A value in one column: tabs, line ends and backslashes escaped.
 void appendEscaped(QByteArray &out, QByteArrayView value)
 {
+    if (std::none_of(value.begin(), value.end(), needsEscape)) {
+        out.append(value);
+        return;
+    }
     for (const char c : value) {
         if (c == '\\')
             out.append("\\\\");

@@ -252,7 +252,8 @@ SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vec
         throw SyncStopped{journalFile(folder), error};
     // A journal over another state than this one is of a sync that went on
     // to save its state: nothing is left to learn from it.
-    if (journal.baseGeneration == state.generation) {
+    const bool outlived = journal.baseGeneration != state.generation;
+    if (!outlived) {
         state = resolveJournal(journal, state, records, [&](const QString &name) -> std::optional<CardHash> {
             QByteArray bytes;
             if (folder.read(name, bytes) != 0)
@@ -262,7 +263,8 @@ SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vec
         ++state.generation;
     }
     if (!dryRun) {
-        check(state.save(stateFile(folder)), stateFile(folder));
+        if (!outlived)
+            check(state.save(stateFile(folder)), stateFile(folder));
         QFile::remove(journalFile(folder));
     }
     return state;

@@ -81,8 +81,9 @@ public:
 
 private:
     // Each pair of the last state, in turn, is taken out of its place and
-    // settled; the pair it leaves, if any, takes the next free place before
-    // it, so the last state and the new one share one vector.
+    // settled; the pair it leaves (a settling keeps one at most) takes the
+    // next free place, which is never after its own, so the last state and
+    // the new one share one vector.
     void settleLastPairs()
     {
         std::vector<SyncPair> &pairs = m_plan.state.pairs;

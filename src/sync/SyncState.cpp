@@ -144,7 +144,7 @@ private:
     QByteArray m_out;
 };
 
-void appendNumber(QByteArray &out, qint64 value)
+template <typename Number> void appendNumber(QByteArray &out, Number value)
 {
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
@@ -416,9 +416,9 @@ int SyncState::load(const QString &path, SyncState &state, QString &error, const
 int SyncState::save(const QString &path) const
 {
     QByteArray header = kStateHeader + '\t';
-    appendNumber(header, qint64(generation));
+    appendNumber(header, generation);
     header.append('\t');
-    appendNumber(header, qint64(pairs.size()));
+    appendNumber(header, pairs.size());
     return savePairs(path, header, *this);
 }
 
@@ -446,7 +446,7 @@ int SyncJournal::load(const QString &path, SyncJournal &journal, QString &error)
 int SyncJournal::save(const QString &path) const
 {
     QByteArray header = kJournalHeader + '\t' + fileBefore.toBase64() + '\t' + fileAfter.toBase64() + '\t';
-    appendNumber(header, qint64(baseGeneration));
+    appendNumber(header, baseGeneration);
     return savePairs(path, header, changes);
 }
 

@@ -68,8 +68,7 @@ public:
         }
         pairLoose();
         m_plan.stateChanged = m_plan.stateChanged || m_plan.state.pairs.size() > settled;
-        if (m_plan.changesAnything() || !m_plan.trashCopies.empty())
-            noteEnded(settled); // for the journal, which a sync that changes nothing does not write
+        noteEnded(settled);
         // In the order of their records, which the next sync's matching expects.
         const auto byRecord = [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; };
         if (!std::is_sorted(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord)) {
@@ -149,7 +148,8 @@ private:
         m_leftOut.push_back(std::move(ended));
     }
 
-    // The pairs left out whose cards no pair made after the settling takes.
+    // The pairs left out whose cards no pair made after the settling takes:
+    // the journal tells them, so that a stopped sync's next one ends them too.
     void noteEnded(std::size_t settled)
     {
         QSet<QString> later;

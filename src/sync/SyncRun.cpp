@@ -56,28 +56,30 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
 }
 
 // The cards the pairs cannot tell: those new or changed since the last sync,
-// read. A card with its pair's stamp is marked on its pair instead.
-std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, SyncState &state)
+// read, in the order of their names. A card with its pair's stamp is marked
+// on its pair instead, so a vdir in step costs no more than a table of the
+// pairs by name, whose keys are the pairs' own names.
+std::vector<CardInput> gatherCards(const VdirFolder &folder, SyncState &state, QStringList &lines)
 {
-    // The pairs in the order of their cards' names, as the listing is.
-    std::vector<SyncPair *> known;
-    known.reserve(state.pairs.size());
+    QHash<QString, SyncPair *> pairs;
+    pairs.reserve(qsizetype(state.pairs.size()));
     for (SyncPair &pair : state.pairs)
-        known.push_back(&pair);
-    std::sort(known.begin(), known.end(), [](const SyncPair *a, const SyncPair *b) { return a->card < b->card; });
-    auto next = known.cbegin();
+        pairs.insert(pair.card, &pair);
     std::vector<CardInput> cards;
-    for (CardFile &file : files) {
-        while (next != known.cend() && (*next)->card < file.name)
-            ++next;
-        if (next != known.cend() && (*next)->card == file.name && (*next)->stamp == file.stamp) {
-            (*next)->cardUnchanged = true;
-            continue;
-        }
-        CardInput card{std::move(file), false, {}};
+    const std::vector<PassedOverFile> passedOver = folder.cards([&](CardFile &&file) {
+        SyncPair *pair = pairs.value(file.name, nullptr);
+        if (pair && pair->stamp == file.stamp)
+            pair->cardUnchanged = true;
+        else
+            cards.push_back({std::move(file), false, {}});
+    });
+    QHash<QString, SyncPair *>().swap(pairs);
+    for (const PassedOverFile &file : passedOver)
+        lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
+    std::sort(
+        cards.begin(), cards.end(), [](const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; });
+    for (CardInput &card : cards)
         check(folder.read(card.file.name, card.bytes), folder.path() + QLatin1Char('/') + card.file.name);
-        cards.push_back(std::move(card));
-    }
     return cards;
 }
 
@@ -332,10 +334,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         records = readRecords(current);
     SyncState state = afterJournal(
         folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
-    CardListing listing = folder.cards();
-    for (const PassedOverFile &file : listing.passedOver)
-        report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
-    std::vector<CardInput> cards = gatherCards(folder, std::move(listing.cards), state);
+    std::vector<CardInput> cards = gatherCards(folder, state, report.lines);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
     const bool saveAnew = state.olderFormat || state.directoryFile != QFileInfo(fileName).absoluteFilePath();

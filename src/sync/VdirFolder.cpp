@@ -232,13 +232,13 @@ void VdirFolder::removeLeftovers() const
     ::closedir(dir);
 }
 
-CardListing VdirFolder::cards() const
+std::vector<PassedOverFile> VdirFolder::cards(const std::function<void(CardFile &&)> &take) const
 {
-    CardListing listing;
+    std::vector<PassedOverFile> passedOver;
     const QByteArray folder = QFile::encodeName(m_path);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return listing;
+        return passedOver;
     const int fd = ::dirfd(dir);
     while (const struct dirent *entry = ::readdir(dir)) {
         if (!endsInVcf(entry->d_name))
@@ -248,17 +248,15 @@ CardListing VdirFolder::cards() const
         {
         };
         if (const QString why = whyNoCard(name, fd, st); !why.isEmpty())
-            listing.passedOver.push_back({shownFileName(name), why});
+            passedOver.push_back({shownFileName(name), why});
         else
-            listing.cards.push_back({QString::fromUtf8(name), cardStampOf(st)});
+            take({QString::fromUtf8(name), cardStampOf(st)});
     }
     ::closedir(dir);
-    // In the order of their names, so that a sync tells its changes in the same order every time.
-    std::sort(listing.cards.begin(), listing.cards.end(),
-        [](const CardFile &a, const CardFile &b) { return a.name < b.name; });
-    std::sort(listing.passedOver.begin(), listing.passedOver.end(),
+    // In the order of their names, so that a sync tells them in the same order every time.
+    std::sort(passedOver.begin(), passedOver.end(),
         [](const PassedOverFile &a, const PassedOverFile &b) { return a.shownName < b.shownName; });
-    return listing;
+    return passedOver;
 }
 
 int VdirFolder::read(const QString &name, QByteArray &content) const

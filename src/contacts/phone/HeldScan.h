@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/RecordRounds.h"
+#include "core/PieceScan.h"
 #include "platform/IoStatus.h"
-#include "platform/ThreadShares.h"
+#include "platform/OrderedShares.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,76 +50,59 @@ private:
     QByteArray m_bytes;
 };
 
-// At most about this many records (8.8 MB) are held before the scan waits for
-// the number's reading.
+// At most about this many records (8.8 MB) are kept from the pieces read
+// and not yet handed on: before the number's reading is done, and while
+// the matches are handed on slower than they are found.
 constexpr qsizetype kMostHeld = 65536;
 
 // One scan in the manner of scanHeld(); false, before anything was handed
 // on, when the rule's guess may have passed over a match.
 template <typename Rule, typename Found> bool scanHeldOnce(const QString &fileName, const Rule &rule, Found &found)
 {
-    RecordRounds scan(fileName);
-    std::vector<HeldRecords> held; // the pieces read and not yet handed on
-    qsizetype heldRecords = 0;
-    bool deciding = false;
-    for (qsizetype pieces = scan.nextPieces(); pieces > 0; pieces = scan.nextPieces()) {
-        const qsizetype first = qsizetype(held.size());
-        held.resize(first + pieces);
-        // `deciding` changes between rounds only, on this thread.
-        scan.readRound([&](qsizetype piece, const RecordRun &run) {
-            HeldRecords &kept = held[first + piece];
+    PieceScan scan(fileName);
+    std::vector<HeldRecords> pieces(scan.pieces());
+    host::OrderedWork steps;
+    steps.work = [&](qsizetype piece, bool deciding) {
+        HeldRecords &kept = pieces[piece];
+        kept.failure = scan.read(piece, [&](const RecordRun &run) {
             for (qint64 i = 0; i < run.count; ++i) {
                 const char *raw = run.record(i);
                 if (deciding ? rule.matches(raw) : rule.mayMatch(raw))
                     kept.add(run.first + i, raw);
             }
         });
-        bool failed = false;
-        for (qsizetype piece = 0; piece < pieces; ++piece) {
-            held[first + piece].failure = scan.failure(piece);
-            failed = failed || held[first + piece].failure != 0;
-            heldRecords += held[first + piece].size();
-        }
-        const bool last = failed || scan.nextPieces() == 0;
-        if (!deciding && (last || rule.isReady() || heldRecords >= kMostHeld)) {
-            // Waits for the reading; its value is then read by the threads.
-            if (!rule.guessHolds()) {
-                const auto failure = std::find_if(
-                    held.begin(), held.end(), [](const HeldRecords &records) { return records.failure != 0; });
-                if (failure != held.end()) {
-                    io::fail(failure->failure);
-                    io::testGroup();
-                }
-                return false;
-            }
-            host::runSharesOnThreads(qsizetype(held.size()), [&](qsizetype piece) { held[piece].keepMatches(rule); });
-            deciding = true;
-        }
-        if (!deciding)
-            continue;
+        return kept.size();
+    };
+    steps.finish = [&](qsizetype piece) {
+        pieces[piece].keepMatches(rule);
+        return pieces[piece].size();
+    };
+    // Waits for the number's reading, which the threads then read.
+    steps.settle = [&rule] { return rule.guessHolds(); };
+    steps.take = [&](qsizetype piece) {
+        HeldRecords taken = std::move(pieces[piece]);
+        taken.handOn(found);
         // What was read before a failure is told before it.
-        for (const HeldRecords &records : held) {
-            records.handOn(found);
-            if (records.failure != 0) {
-                io::fail(records.failure);
-                io::testGroup();
-            }
+        if (taken.failure != 0) {
+            io::fail(taken.failure);
+            io::testGroup();
         }
-        held.clear();
-    }
+    };
+    steps.mostKept = kMostHeld;
+    if (!host::runInOrder(qsizetype(pieces.size()), steps))
+        return false;
     scan.finish();
     return true;
 }
 
 // scanMatches() for a rule whose asked number is read with the dialling rules
-// on a thread of its own (RulesReading), over rounds of pieces read on
-// threads at once (RecordRounds): until the reading is done, each record the
-// rule's guess keeps (mayMatch) is held back; then the held records are
-// decided (matches), threads deciding pieces at once, and handed on in file
-// order, and the scan goes on deciding at once. Nothing is handed on before
-// the reading is done, so when it shows that the guess may have passed over
-// a match (guessHolds), the scan starts again from the first record,
-// deciding each.
+// on a thread of its own (RulesReading), over pieces of the file that threads
+// read at once and hand on in file order (host::runInOrder): until the
+// reading is done, each record the rule's guess keeps (mayMatch) is held
+// back; then the held records are decided (matches) and the pieces read
+// later are decided at once. Nothing is handed on before the reading is
+// done, so when it shows that the guess may have passed over a match
+// (guessHolds), the scan starts again from the first record, deciding each.
 template <typename Rule, typename Found> void scanHeld(const QString &fileName, const Rule &rule, Found &&found)
 {
     if (!scanHeldOnce(fileName, rule, found))

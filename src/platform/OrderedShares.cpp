@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -128,11 +129,16 @@ bool OrderedRun::takeAll()
 }
 
 // The taker does a share's step itself rather than wait for a helper to
-// start it.
+// start it, and works the shares after it while settle() would wait.
 bool OrderedRun::takeWhenDone(std::unique_lock<std::mutex> &lock, qsizetype share)
 {
     while (m_stages[share] != Stage::Done) {
         if (m_stages[share] == Stage::Worked && !m_settled) {
+            const qsizetype other = nextForHelper();
+            if (other >= 0 && !m_steps.readyToSettle()) {
+                runStep(lock, other);
+                continue;
+            }
             lock.unlock();
             const bool settled = m_steps.settle();
             lock.lock();
@@ -173,9 +179,17 @@ void OrderedRun::stopHelpers()
 
 } // namespace
 
+// The cores this process may run on, which a pinned or confined process has
+// fewer of than the machine.
 int shareThreads()
 {
-    static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostShareThreads);
+    static const int threads = [] {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        const int count = ::sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores)
+                                                                             : int(std::thread::hardware_concurrency());
+        return std::clamp(count, 1, kMostShareThreads);
+    }();
     return threads;
 }
 

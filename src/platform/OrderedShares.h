@@ -5,7 +5,7 @@
 
 namespace telkaro::host {
 
-// How many threads work shares at once: the machine's cores, at most
+// How many threads work shares at once: the cores this process may use, at most
 // kMostShareThreads. Copying a file's pages from the page cache is most of a
 // scan's time, and more copies at once than this only wait for the memory.
 constexpr int kMostShareThreads = 8;
@@ -24,6 +24,9 @@ struct OrderedWork
     // On the calling thread, when the first share worked unsettled is the
     // next to take; false ends the run there, with nothing more taken.
     std::function<bool()> settle;
+    // Whether settle() would answer at once; until then the calling thread
+    // works shares too.
+    std::function<bool()> readyToSettle;
     // On the calling thread, in share order; may throw, which ends the run.
     std::function<void(qsizetype share)> take;
     // The shares not yet taken keep at most about this many things: a share

@@ -2,6 +2,7 @@
 #include "platform/OrderedShares.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +25,7 @@ struct Log
     std::vector<char> finished = std::vector<char>(kShares, false);
     std::vector<qsizetype> taken;
     std::vector<std::thread::id> threads;
+    const std::thread::id caller = std::this_thread::get_id();
     std::atomic<qsizetype> kept{0};
     std::atomic<qsizetype> mostKept{0};
 
@@ -52,6 +54,7 @@ host::OrderedWork loggedSteps(Log &log)
         log.finished[share] = true;
         return qsizetype(10);
     };
+    steps.readyToSettle = [] { return true; };
     steps.settle = [] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return true;
@@ -81,6 +84,7 @@ class TestOrderedShares : public QObject
 private slots:
     void takesEveryShareInOrder();
     void aShareWorkedBeforeSettlingIsFinishedBeforeItIsTaken();
+    void theCallingThreadWorksSharesUntilItMaySettle();
     void keepsAboutAsMuchAsItMay();
     void settlingRefusedTakesNothingMore();
     void anExceptionIsThrownAtItsSharesTurn();
@@ -111,6 +115,24 @@ void TestOrderedShares::aShareWorkedBeforeSettlingIsFinishedBeforeItIsTaken()
     QVERIFY(log.workedSettled[kShares - 1]);
 }
 
+void TestOrderedShares::theCallingThreadWorksSharesUntilItMaySettle()
+{
+    Log log;
+    host::OrderedWork steps = loggedSteps(log);
+    steps.mostKept = 10 * kShares;
+    std::atomic<int> here{0};
+    const auto work = steps.work;
+    steps.work = [&](qsizetype share, bool settled) {
+        if (std::this_thread::get_id() == log.caller)
+            ++here;
+        return work(share, settled);
+    };
+    steps.readyToSettle = [&here] { return here >= 3; };
+    QVERIFY(host::runInOrder(kShares, steps));
+    QVERIFY(here >= 3);
+    QCOMPARE(log.taken, firstShares(kShares));
+}
+
 // A share is not started while those not taken keep 100 or more: at most
 // one more share for each thread that started one at the same time.
 void TestOrderedShares::keepsAboutAsMuchAsItMay()
@@ -124,6 +146,11 @@ void TestOrderedShares::settlingRefusedTakesNothingMore()
 {
     Log log;
     host::OrderedWork steps = loggedSteps(log);
+    // Ready once 20 steps were run: the calling thread works shares meanwhile.
+    steps.readyToSettle = [&log] {
+        const std::lock_guard<std::mutex> lock(log.mutex);
+        return log.threads.size() >= 20;
+    };
     steps.settle = [] { return false; };
     QVERIFY(!host::runInOrder(kShares, steps));
     QVERIFY(log.taken.empty());
@@ -150,7 +177,9 @@ void TestOrderedShares::aFaultArmedRunsEveryStepHere()
     Log log;
     QVERIFY(host::runInOrder(kShares, loggedSteps(log)));
     QCOMPARE(log.taken, firstShares(kShares));
-    QCOMPARE(log.threads, std::vector<std::thread::id>(kShares + 1, std::this_thread::get_id()));
+    QVERIFY(std::all_of(
+        log.threads.begin(), log.threads.end(), [&log](std::thread::id thread) { return thread == log.caller; }));
+    QCOMPARE(log.threads.size(), size_t(kShares + 1)); // share 0, worked before settling, was finished
 }
 
 QTEST_GUILESS_MAIN(TestOrderedShares)

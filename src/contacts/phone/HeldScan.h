@@ -79,6 +79,7 @@ template <typename Rule, typename Found> bool scanHeldOnce(const QString &fileNa
     };
     // Waits for the number's reading, which the threads then read.
     steps.settle = [&rule] { return rule.guessHolds(); };
+    steps.readyToSettle = [&rule] { return rule.isReady(); };
     steps.take = [&](qsizetype piece) {
         HeldRecords taken = std::move(pieces[piece]);
         taken.handOn(found);

@@ -22,6 +22,7 @@ class PhonePrefixRule
 public:
     PhonePrefixRule(const QString &number, const QString &region);
 
+    bool isReady() const { return m_reading.isReady(); }
     // Whether the guess kept every record that matches: the national
     // significant number ends with the digits the guess looked for.
     bool guessHolds() const;

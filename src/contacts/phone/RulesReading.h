@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <future>
 #include <optional>
 
@@ -20,6 +21,7 @@ public:
         : m_value(std::move(value))
     {}
 
+    bool isReady() const { return m_value || m_future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
     // Waits for the value the first time; once it has returned, threads may
     // call it at once.
     const T &value() const

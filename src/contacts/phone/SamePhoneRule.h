@@ -27,6 +27,7 @@ public:
 
     bool isUsable() const { return m_digits.isUsable(); }
 
+    bool isReady() const { return m_reading.isReady(); }
     // Whether the guess kept every record that matches: the last digits of
     // the national significant number are the last ones asked.
     bool guessHolds() const;

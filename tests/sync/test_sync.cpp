@@ -240,8 +240,8 @@ void stopASyncAtItsState()
     QVERIFY(QFile::exists(journalPath()));
 }
 
-const QStringList kAfterTheStop = {QStringLiteral("Anna/Berg/11//"), QStringLiteral("Eva/Falk///"),
-    QStringLiteral("Nina/Nyberg///")};
+const QStringList kAfterTheStop
+    = {QStringLiteral("Anna/Berg/11//"), QStringLiteral("Eva/Falk///"), QStringLiteral("Nina/Nyberg///")};
 
 } // namespace
 

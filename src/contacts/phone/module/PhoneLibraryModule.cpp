@@ -1,6 +1,7 @@
 // The module telkaro-phone.so: the phone-number library behind the interface
 // PhoneNumbers loads, and nothing else of the programs.
 #include "contacts/phone/PhoneLibrary.h"
+#include "contacts/phone/module/ParsingForm.h"
 
 #include <phonenumbers/phonenumberutil.h>
 #include <phonenumbers/shortnumberinfo.h>
@@ -39,7 +40,8 @@ public:
     std::unique_ptr<Number> parse(const std::string &text, const std::string &region) const override
     {
         auto parsed = std::make_unique<ParsedNumber>();
-        if (util().Parse(text, region, &parsed->number) != PhoneNumberUtil::NO_PARSING_ERROR)
+        const std::string plain = parsingForm(text);
+        if (util().Parse(plain.empty() ? text : plain, region, &parsed->number) != PhoneNumberUtil::NO_PARSING_ERROR)
             return nullptr;
         return parsed;
     }

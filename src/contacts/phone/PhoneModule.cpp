@@ -7,14 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
+#include <cerrno> // program_invocation_short_name
 #include <cstdio>
 
 namespace telkaro::contacts {
 namespace {
 
-// The running program's folder, its links resolved.
-QString programFolder() { return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath(); }
+// The running program's folder, its links resolved; empty when the system
+// does not tell.
+QString programFolder()
+{
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
+}
 
 bool isInFolder(const QString &path, const QString &folder)
 {
@@ -27,7 +32,10 @@ QString PhoneModule::path()
 {
     // A program of the build loads the build's module, wherever in the build
     // it is (the tests have folders of their own); an installed one its own.
+    // Never a folder relative to the working one.
     const QString folder = programFolder();
+    if (folder.isEmpty())
+        return {};
     if (isInFolder(folder, QStringLiteral(TELKARO_BUILD_FOLDER)))
         return QStringLiteral(TELKARO_PHONE_MODULE_BUILT);
     return QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TELKARO_PHONE_MODULE_INSTALLED));
@@ -35,7 +43,7 @@ QString PhoneModule::path()
 
 const phonelibrary::Library *PhoneModule::load(const QString &path)
 {
-    void *module = host::loadModule(QFile::encodeName(path));
+    void *module = path.isEmpty() ? nullptr : host::loadModule(QFile::encodeName(path));
     if (!module)
         return nullptr;
     auto *entry = reinterpret_cast<phonelibrary::Entry *>(host::moduleSymbol(module, phonelibrary::kEntryName));
@@ -46,7 +54,7 @@ QString PhoneModule::failureText(const QString &path)
 {
     return QStringLiteral(
         "the dialling rules cannot be loaded from %1: telephone numbers are read by their digits alone")
-        .arg(path);
+        .arg(path.isEmpty() ? QStringLiteral("the program's folder") : path);
 }
 
 const phonelibrary::Library *PhoneModule::library()

@@ -17,7 +17,8 @@ public:
     // ("telkaro-tool: the dialling rules cannot be loaded from ...").
     static const phonelibrary::Library *library();
 
-    // The module the running program loads.
+    // The module the running program loads; empty when the program's own
+    // folder is not known.
     static QString path();
     // The library of the module at `path`; null when it cannot be loaded.
     static const phonelibrary::Library *load(const QString &path);

@@ -9,6 +9,7 @@
 #include "platform/Faults.h"
 #include "support/RecordFixture.h"
 
+#include <QLibraryInfo>
 #include <QTemporaryFile>
 #include <QtTest>
 #include <cerrno>
@@ -135,6 +136,8 @@ void TestPhoneModule::formsNeedTheRules()
 void TestPhoneModule::theBuildsModuleLoads()
 {
     QVERIFY(!PhoneModule::load(QStringLiteral("/nonexistent/telkaro-phone.so")));
+    // A library without the entry of this build's interface is no module of it.
+    QVERIFY(!PhoneModule::load(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6")));
     const phonelibrary::Library *library = PhoneModule::load(PhoneModule::path());
     QVERIFY(library);
     QCOMPARE(library->countryCodeOf("DE"), 49);

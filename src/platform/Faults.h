@@ -42,6 +42,7 @@ enum class HostCall {
     Unlink,
     Link, // a file made without a name gets one, or a file a second name
     Fork, // a child process for a share of the work
+    LoadModule, // a module of the program's own, loaded when first needed
     Count
 };
 

@@ -1,30 +1,20 @@
-# libphonenumber as Debian ships it: headers and static libraries, no CMake or
-# pkg-config file. The static libraries are the ones linked: the shared ones
-# would cost every start of telkaro-tool some milliseconds of loading
-# protobuf and abseil, even for the commands that read no telephone number.
+# libphonenumber as Debian ships it: headers and libraries, no CMake or
+# pkg-config file. Its shared library is the one linked, by the module
+# telkaro-phone.so alone (and the build's region lister): Debian's static
+# archives of it, protobuf and abseil are position-independent executable
+# code (local-exec thread-local storage, PC-relative references to other
+# libraries), which no shared object can hold, and linked into the programs
+# they would slow down every start, also of the commands that read no number.
 # Gives the imported target PhoneNumber::PhoneNumber.
 find_path(PhoneNumber_INCLUDE_DIR phonenumbers/phonenumberutil.h)
-find_library(PhoneNumber_LIBRARY NAMES libphonenumber.a)
-find_library(PhoneNumber_PROTOBUF_LITE_LIBRARY NAMES libprotobuf-lite.a)
-set(PhoneNumber_ABSL_LIBRARIES)
-foreach(part raw_hash_set hash city low_level_hash strings strings_internal throw_delegate raw_logging_internal
-        hashtablez_sampler)
-    find_library(PhoneNumber_ABSL_${part}_LIBRARY NAMES libabsl_${part}.a)
-    list(APPEND PhoneNumber_ABSL_LIBRARIES ${PhoneNumber_ABSL_${part}_LIBRARY})
-endforeach()
+find_library(PhoneNumber_LIBRARY NAMES libphonenumber.so)
 
 include(FindPackageHandleStandardArgs)
-find_package_handle_standard_args(PhoneNumber
-    REQUIRED_VARS PhoneNumber_LIBRARY PhoneNumber_INCLUDE_DIR PhoneNumber_PROTOBUF_LITE_LIBRARY PhoneNumber_ABSL_LIBRARIES)
+find_package_handle_standard_args(PhoneNumber REQUIRED_VARS PhoneNumber_LIBRARY PhoneNumber_INCLUDE_DIR)
 
 if(PhoneNumber_FOUND AND NOT TARGET PhoneNumber::PhoneNumber)
-    find_package(ICU REQUIRED COMPONENTS uc i18n)
-    find_package(Threads REQUIRED)
-    # What the library needs follows it on every link line.
-    add_library(PhoneNumber::PhoneNumber STATIC IMPORTED GLOBAL)
+    add_library(PhoneNumber::PhoneNumber SHARED IMPORTED GLOBAL)
     set_target_properties(PhoneNumber::PhoneNumber PROPERTIES
         IMPORTED_LOCATION ${PhoneNumber_LIBRARY}
-        INTERFACE_INCLUDE_DIRECTORIES ${PhoneNumber_INCLUDE_DIR}
-        INTERFACE_LINK_LIBRARIES
-            "${PhoneNumber_PROTOBUF_LITE_LIBRARY};${PhoneNumber_ABSL_LIBRARIES};ICU::uc;ICU::i18n;Threads::Threads")
+        INTERFACE_INCLUDE_DIRECTORIES ${PhoneNumber_INCLUDE_DIR})
 endif()

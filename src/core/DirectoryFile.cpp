@@ -211,18 +211,40 @@ const char *DirectoryFile::readRecords(qint64 count)
     if (failIfInjected(FileOp::Read) || !ensureOpen(io::code::NotOpen) || !writeOut())
         return nullptr;
     const qint64 offset = m_position * kRecordSize;
-    const qint64 wanted = count * kRecordSize;
-    m_readBuffer.resize(wanted);
+    m_readBuffer.resize(count * kRecordSize);
     m_readStart = offset;
+    const qint64 got = readFully(m_readBuffer.data(), m_readBuffer.size(), offset);
+    if (got < m_readBuffer.size()) {
+        m_readBuffer.resize(std::max<qint64>(got, 0));
+        return nullptr;
+    }
+    m_position += count;
+    return m_readBuffer.constData();
+}
+
+bool DirectoryFile::readRecordsAt(qint64 first, qint64 count, char *into) const
+{
+    if (failIfInjected(FileOp::Read))
+        return false;
+    if (!isOpen()) {
+        io::fail(io::code::NotOpen);
+        return false;
+    }
+    Q_ASSERT(m_writeBuffer.isEmpty());
+    const qint64 wanted = count * kRecordSize;
+    return readFully(into, wanted, first * kRecordSize) == wanted;
+}
+
+qint64 DirectoryFile::readFully(char *into, qint64 wanted, qint64 offset) const
+{
     qint64 got = 0;
     while (got < wanted) {
-        const ssize_t n = host::pread(m_fd, m_readBuffer.data() + got, wanted - got, offset + got);
+        const ssize_t n = host::pread(m_fd, into + got, wanted - got, offset + got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            m_readBuffer.clear();
             failWithErrno();
-            return nullptr;
+            return -1;
         }
         if (n == 0)
             break;
@@ -230,12 +252,9 @@ const char *DirectoryFile::readRecords(qint64 count)
     }
     if (got < wanted) {
         // Another program shortened the file since it was counted.
-        m_readBuffer.resize(got);
         io::fail(io::code::ReadBeyondEnd);
-        return nullptr;
     }
-    m_position += count;
-    return m_readBuffer.constData();
+    return got;
 }
 
 void DirectoryFile::write(const EntryRecord &record)

@@ -53,6 +53,11 @@ public:
     // place, valid until the next operation; nullptr after a failure (fewer
     // than `count` whole records left: "Read beyond end of file").
     const char *readRecords(qint64 count);
+    // The same for `count` records from record `first`, read into `into`,
+    // the position and the read window left alone, so that threads may read
+    // shares of one open file at once; false after a failure, which is
+    // pending on the calling thread. For a file with no writes pending.
+    bool readRecordsAt(qint64 first, qint64 count, char *into) const;
     void write(const EntryRecord &record);
     qint64 recordCount(); // -1 when not open
     bool atEnd(); // true when not open
@@ -76,6 +81,8 @@ private:
     bool lockOpened(int fd);
     void adopt(int fd);
     bool writeOut();
+    // Bytes read, fewer after a failure (pending), -1 after a failed call.
+    qint64 readFully(char *into, qint64 wanted, qint64 offset) const;
     int writeAt(const QByteArray &bytes, qint64 offset) const; // 0 or the errno
     void closeQuietly();
 

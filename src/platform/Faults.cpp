@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace telkaro::faults {
@@ -26,8 +25,6 @@ struct Interleaved
 std::array<Interleaved, static_cast<int>(HostCall::Count)> g_interleaved;
 qint64 g_writeBudget = -1; // bytes still allowed; -1 while no limit is set
 std::function<void(int)> g_waitReplacement;
-// The sync reads and links cards on threads of their own: what is armed is taken by one call only.
-std::mutex g_lock;
 
 bool armed(const Armed &armed) { return armed.code != 0; }
 
@@ -54,32 +51,28 @@ int takeFrom(Armed &armed)
 
 } // namespace
 
-std::atomic<bool> detail::g_anyArmed = false;
+bool detail::g_anyArmed = false;
 
 void inject(FileOp op, int code, int skip)
 {
-    const std::lock_guard<std::mutex> locked(g_lock);
     g_armed[static_cast<int>(op)] = {code, skip};
     updateAnyArmed();
 }
 
 void injectHost(HostCall call, int error, int skip)
 {
-    const std::lock_guard<std::mutex> locked(g_lock);
     g_armedHost[static_cast<int>(call)] = {error, skip};
     updateAnyArmed();
 }
 
 void stopWritesAfter(qint64 bytes)
 {
-    const std::lock_guard<std::mutex> locked(g_lock);
     g_writeBudget = std::max<qint64>(bytes, 0);
     updateAnyArmed();
 }
 
 void runBefore(HostCall call, std::function<void()> action, int skip)
 {
-    const std::lock_guard<std::mutex> locked(g_lock);
     g_interleaved[static_cast<int>(call)] = {std::move(action), skip};
     updateAnyArmed();
 }
@@ -96,7 +89,6 @@ void waitFor(int milliseconds)
 
 void clear()
 {
-    const std::lock_guard<std::mutex> locked(g_lock);
     g_waitReplacement = {};
     g_armed.fill({});
     g_armedHost.fill({});
@@ -105,31 +97,23 @@ void clear()
     detail::g_anyArmed = false;
 }
 
-int detail::takeArmed(FileOp op)
-{
-    const std::lock_guard<std::mutex> locked(g_lock);
-    return takeFrom(g_armed[static_cast<int>(op)]);
-}
+int detail::takeArmed(FileOp op) { return takeFrom(g_armed[static_cast<int>(op)]); }
 
 int detail::takeArmedHost(HostCall call)
 {
-    std::unique_lock<std::mutex> locked(g_lock);
     Interleaved &interleaved = g_interleaved[static_cast<int>(call)];
     if (interleaved.action && interleaved.skip-- == 0) {
         // Taken first: the action's own host calls must not run it again.
         const std::function<void()> action = std::move(interleaved.action);
         interleaved = {};
         updateAnyArmed();
-        locked.unlock();
         action();
-        locked.lock();
     }
     return takeFrom(g_armedHost[static_cast<int>(call)]);
 }
 
 qint64 detail::allowedArmed(qint64 wanted)
 {
-    const std::lock_guard<std::mutex> locked(g_lock);
     if (g_writeBudget < 0)
         return wanted;
     if (g_writeBudget == 0 && wanted > 0) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <atomic>
 #include <functional>
 
 // A test seam: make a chosen file operation fail with a chosen code. Tests and
@@ -43,6 +42,7 @@ enum class HostCall {
     Unlink,
     Link, // a file made without a name gets one, or a file a second name
     Fork, // a child process for a share of the work
+    LoadModule, // a module of the program's own, loaded when first needed
     Count
 };
 
@@ -69,21 +69,20 @@ void clear();
 void waitFor(int milliseconds);
 
 namespace detail {
-extern std::atomic<bool> g_anyArmed;
+extern bool g_anyArmed;
 int takeArmed(FileOp op);
 int takeArmedHost(HostCall call);
 qint64 allowedArmed(qint64 wanted);
 } // namespace detail
 
-// Relaxed: the flag only spares the calls a look at what is armed, which is locked.
-inline bool anyArmed() { return detail::g_anyArmed.load(std::memory_order_relaxed); }
 // Called by the operations: returns the code to fail with, or 0. Inline and
 // cheap while nothing is armed, since every record read or written asks.
-inline int take(FileOp op) { return anyArmed() ? detail::takeArmed(op) : 0; }
+inline int take(FileOp op) { return detail::g_anyArmed ? detail::takeArmed(op) : 0; }
 // Called by the host calls: returns the errno to fail with, or 0.
-inline int takeHost(HostCall call) { return anyArmed() ? detail::takeArmedHost(call) : 0; }
+inline int takeHost(HostCall call) { return detail::g_anyArmed ? detail::takeArmedHost(call) : 0; }
 // How many of `wanted` bytes a write may put out now; 0 means the disk is full.
-inline qint64 writeAllowance(qint64 wanted) { return anyArmed() ? detail::allowedArmed(wanted) : wanted; }
+inline qint64 writeAllowance(qint64 wanted) { return detail::g_anyArmed ? detail::allowedArmed(wanted) : wanted; }
+inline bool anyArmed() { return detail::g_anyArmed; }
 
 } // namespace faults
 

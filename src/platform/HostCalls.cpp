@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +172,13 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
 }
 
 int unlink(const QByteArray &path) { return failed(HostCall::Unlink) ? -1 : ::unlink(path.constData()); }
+
+void *loadModule(const QByteArray &path)
+{
+    return failed(HostCall::LoadModule) ? nullptr : ::dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
+}
+
+void *moduleSymbol(void *module, const char *name) { return ::dlsym(module, name); }
 
 Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
 {

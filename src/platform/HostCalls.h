@@ -48,6 +48,12 @@ int duplicate(int fd);
 int rename(const QByteArray &from, const QByteArray &to); // replaces `to`
 int renameNoReplace(const QByteArray &from, const QByteArray &to);
 int unlink(const QByteArray &path);
+// A module of the program's own (dlopen), its functions resolved as they are
+// first called (a library loaded whole costs milliseconds more), its symbols
+// kept to itself; null when it cannot be loaded. Never unloaded.
+void *loadModule(const QByteArray &path);
+// The address of the module's symbol `name`, or null.
+void *moduleSymbol(void *module, const char *name);
 
 // Owns a descriptor and closes it when it goes.
 class Descriptor

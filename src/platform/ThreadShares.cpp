@@ -1,5 +1,7 @@
 #include "platform/ThreadShares.h"
 
+#include "platform/Faults.h"
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
@@ -17,7 +19,8 @@ void forEachOnThreads(std::size_t count, const std::function<void(std::size_t)> 
             work(i);
     };
     std::vector<std::thread> helpers;
-    const std::size_t threads = std::clamp<std::size_t>(count / kItemsPerThread, 1, kMostThreads);
+    const std::size_t threads
+        = faults::anyArmed() ? 1 : std::clamp<std::size_t>(count / kItemsPerThread, 1, kMostThreads);
     try {
         while (helpers.size() + 1 < threads)
             helpers.emplace_back(takeItems);

@@ -21,6 +21,8 @@ public:
     {
         for (const SyncPair &pair : before.pairs)
             m_before.insert(pair.card, &pair);
+        for (const SyncPair &pair : journal.changes.pairs)
+            m_named.insert(pair.card);
         for (const EntryRecord &record : records) {
             if (!record.isNameless())
                 m_entries.insert(key(valuesOnly(record)));
@@ -30,11 +32,19 @@ public:
         findRenamedCards();
     }
 
-    SyncState run()
+    SyncState run(const SyncState &before)
     {
         SyncState reached;
-        reached.directoryFile = m_journal.after.directoryFile;
-        for (const SyncPair &pair : m_journal.after.pairs) {
+        reached.directoryFile = m_journal.changes.directoryFile;
+        reached.generation = before.generation;
+        reached.pairs.reserve(before.pairs.size() + std::size_t(m_journal.changes.pairs.size()));
+        if (!m_journal.whole) {
+            for (const SyncPair &pair : before.pairs) {
+                if (!m_named.contains(pair.card))
+                    reached.pairs.push_back(pair);
+            }
+        }
+        for (const SyncPair &pair : m_journal.changes.pairs) {
             if (const std::optional<SyncPair> kept = resolved(pair))
                 reached.pairs.push_back(*kept);
         }
@@ -51,7 +61,7 @@ private:
     {
         int ours = 0;
         int theirs = 0;
-        for (const SyncPair &pair : m_journal.after.pairs) {
+        for (const SyncPair &pair : m_journal.changes.pairs) {
             if (pair.written != Written::Entry)
                 continue;
             const SyncPair *was = old(pair.card);
@@ -73,12 +83,12 @@ private:
     void findRenamedCards()
     {
         bool later = false;
-        const std::vector<SyncPair> &pairs = m_journal.after.pairs;
+        const std::vector<SyncPair> &pairs = m_journal.changes.pairs;
         for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
             if (it->written != Written::Card)
                 continue;
             const SyncPair *was = old(it->card);
-            const std::optional<QByteArray> now = m_currentHash(it->card);
+            const std::optional<CardHash> now = m_currentHash(it->card);
             later = later || (now && (!was || *now == it->cardHash));
             if (later)
                 m_renamed.insert(it->card);
@@ -118,6 +128,7 @@ private:
     const SyncJournal &m_journal;
     const CardHasher &m_currentHash;
     QHash<QString, const SyncPair *> m_before;
+    QSet<QString> m_named; // the cards of the pairs the journal tells
     QSet<QByteArray> m_entries; // the values of the named records now
     QSet<QString> m_renamed; // the cards the stopped sync wrote
     bool m_fileReplaced = false;
@@ -128,7 +139,7 @@ private:
 SyncState resolveJournal(const SyncJournal &journal, const SyncState &before, const std::vector<EntryRecord> &records,
     const CardHasher &currentHash)
 {
-    return Resolution(journal, before, records, currentHash).run();
+    return Resolution(journal, before, records, currentHash).run(before);
 }
 
 } // namespace telkaro::sync

@@ -37,7 +37,7 @@ struct LooseCard
 {
     QString name;
     QByteArray bytes;
-    QByteArray hash;
+    CardHash hash;
     CardStamp stamp;
     MappedCard entry;
     bool fromConflict = false;
@@ -46,58 +46,76 @@ struct LooseCard
 class Planner
 {
 public:
-    Planner(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
+    Planner(const std::vector<EntryRecord> &records, SyncState &&before, const std::vector<CardInput> &cards,
         const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones)
-        : m_before(before)
-        , m_cards(cards)
+        : m_cards(cards)
         , m_newUid(newUid)
         , m_readCard(readCard)
         , m_phones(phones)
         , m_records(records)
     {
-        m_plan.state.pairs.reserve(before.pairs.size());
+        m_plan.state = std::move(before);
         m_sortedCards = std::size_t(std::is_sorted_until(cards.begin(), cards.end(), byName) - cards.begin());
     }
 
     SyncPlan run()
     {
-        const EntryMatch match = matchLastEntries();
-        std::size_t entry = 0;
-        std::vector<qint64> numbers; // per pair of the last state: its record now, or the one before it
-        qint64 last = -1;
-        for (const SyncPair &pair : m_before.pairs) {
-            const CardInput *card = findCard(pair.card);
-            if (pair.recordNumber < 0) {
-                settleCardOnly(pair, card);
-                numbers.push_back(-1);
-                continue;
-            }
-            const qint64 now = match.recordOf[entry++];
-            settle(pair, now, card);
-            last = std::max(last, now);
-            numbers.push_back(now >= 0 ? now : last);
-        }
-        m_looseEntries.insert(m_looseEntries.end(), match.added.begin(), match.added.end());
+        settleLastPairs();
+        const std::size_t settled = m_plan.state.pairs.size();
         for (const CardInput &card : m_cards) {
             if (!m_known[std::size_t(&card - m_cards.data())])
                 takeNewCard(card);
         }
         pairLoose();
-        if (m_plan.changesAnything() || !m_plan.trashCopies.empty())
-            noteEnded(numbers); // for the journal, which a sync that changes nothing does not write
+        m_plan.stateChanged = m_plan.stateChanged || m_plan.state.pairs.size() > settled;
+        noteEnded(settled);
         // In the order of their records, which the next sync's matching expects.
         const auto byRecord = [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; };
-        if (!std::is_sorted(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord))
+        if (!std::is_sorted(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord)) {
             std::stable_sort(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord);
+            m_plan.stateChanged = true;
+        }
         return std::move(m_plan);
     }
 
 private:
+    // Each pair of the last state, in turn, is taken out of its place and
+    // settled; the pair it leaves (a settling keeps one at most) takes the
+    // next free place, which is never after its own, so the last state and
+    // the new one share one vector.
+    void settleLastPairs()
+    {
+        std::vector<SyncPair> &pairs = m_plan.state.pairs;
+        const EntryMatch match = matchLastEntries();
+        std::size_t entry = 0;
+        qint64 last = -1;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const SyncPair pair = std::move(pairs[i]);
+            m_settling = &pair;
+            const std::size_t keptBefore = m_kept;
+            const CardInput *card = findCard(pair);
+            qint64 number = -1; // its record now, or the one before it
+            if (pair.recordNumber < 0) {
+                settleCardOnly(pair, card);
+            } else {
+                const qint64 now = match.recordOf[entry++];
+                settle(pair, now, card);
+                last = std::max(last, now);
+                number = now >= 0 ? now : last;
+            }
+            if (m_kept == keptBefore)
+                leftOut(pair, number);
+        }
+        m_settling = nullptr;
+        pairs.erase(pairs.begin() + qsizetype(m_kept), pairs.end());
+        m_looseEntries.insert(m_looseEntries.end(), match.added.begin(), match.added.end());
+    }
+
     EntryMatch matchLastEntries() const
     {
         std::vector<const SyncPair *> entries;
-        entries.reserve(m_before.pairs.size());
-        for (const SyncPair &pair : m_before.pairs) {
+        entries.reserve(m_plan.state.pairs.size());
+        for (const SyncPair &pair : m_plan.state.pairs) {
             if (pair.recordNumber >= 0)
                 entries.push_back(&pair);
         }
@@ -119,27 +137,41 @@ private:
         return m_plan.records;
     }
 
-    void noteEnded(const std::vector<qint64> &numbers)
+    // A pair of the last state that its settling did not keep: ended, unless
+    // a pair made later takes its card again.
+    void leftOut(const SyncPair &pair, qint64 recordNumber)
     {
-        QSet<QString> kept;
-        for (const SyncPair &pair : m_plan.state.pairs)
-            kept.insert(pair.card);
-        for (std::size_t i = 0; i < m_before.pairs.size(); ++i) {
-            if (kept.contains(m_before.pairs[i].card))
-                continue;
-            SyncPair ended = m_before.pairs[i];
-            ended.recordNumber = numbers[i];
-            ended.written = Written::Ended;
-            m_plan.ended.push_back(ended);
+        m_plan.stateChanged = true;
+        SyncPair ended = pair;
+        ended.recordNumber = recordNumber;
+        ended.written = Written::Ended;
+        m_leftOut.push_back(std::move(ended));
+    }
+
+    // The pairs left out whose cards no pair made after the settling takes:
+    // the journal tells them, so that a stopped sync's next one ends them too.
+    void noteEnded(std::size_t settled)
+    {
+        QSet<QString> later;
+        for (auto pair = m_plan.state.pairs.cbegin() + qsizetype(settled); pair != m_plan.state.pairs.cend(); ++pair)
+            later.insert(pair->card);
+        for (SyncPair &pair : m_leftOut) {
+            if (!later.contains(pair.card))
+                m_plan.ended.push_back(std::move(pair));
         }
     }
 
     static bool byName(const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; }
 
-    // The vdir's card of that name, which the last sync knew, or none. The
+    // The vdir's card of the pair, which the last sync knew, or none. The
     // listing is in the order of names; a card back from the trash follows it.
-    const CardInput *findCard(const QString &name)
+    const CardInput *findCard(const SyncPair &pair)
     {
+        if (pair.cardUnchanged) {
+            m_unchangedCard = {{pair.card, pair.stamp}, true, {}, {}};
+            return &m_unchangedCard;
+        }
+        const QString &name = pair.card;
         const auto sortedEnd = m_cards.begin() + qsizetype(m_sortedCards);
         auto found = std::lower_bound(m_cards.begin(), sortedEnd, name,
             [](const CardInput &card, const QString &wanted) { return card.file.name < wanted; });
@@ -157,15 +189,23 @@ private:
         return input.unchanged ? m_readCard(input.file.name) : input.bytes;
     }
 
-    static QByteArray hashOf(const CardInput &input, const QByteArray &bytes)
+    static CardHash hashOf(const CardInput &input, const QByteArray &bytes)
     {
-        return input.hash.isEmpty() ? cardHashOf(bytes) : input.hash;
+        return input.hash ? *input.hash : cardHashOf(bytes);
     }
 
-    void keep(const QString &card, qint64 recordNumber, const EntryRecord &values, const QByteArray &hash,
+    // A pair of the new state: while a pair of the last state is settled, in
+    // the place before it, else after the others.
+    void keep(const QString &card, qint64 recordNumber, const EntryRecord &values, const CardHash &hash,
         const CardStamp &stamp, Written written = Written::Nothing)
     {
-        m_plan.state.pairs.push_back({card, recordNumber, values, hash, stamp, written});
+        SyncPair pair{card, recordNumber, stamp, values, written, false, false, hash};
+        pair.changed = !m_settling || !(pair == *m_settling);
+        m_plan.stateChanged = m_plan.stateChanged || pair.changed;
+        if (m_settling)
+            m_plan.state.pairs[m_kept++] = std::move(pair);
+        else
+            m_plan.state.pairs.push_back(std::move(pair));
     }
 
     void say(QChar mark, const QString &what, LineStep step = {})
@@ -255,7 +295,7 @@ private:
             settleWithoutCard(pair, now, entryChanged);
             return;
         }
-        const QByteArray hash = input->unchanged ? pair.cardHash : hashOf(*input, input->bytes);
+        const CardHash hash = input->unchanged ? pair.cardHash : hashOf(*input, input->bytes);
         const bool cardTouched = hash != pair.cardHash;
         if (entryGone && !cardTouched) {
             trashCard(pair);
@@ -511,7 +551,6 @@ private:
         addNotes(card.name, card.entry.notes);
     }
 
-    const SyncState &m_before;
     const std::vector<CardInput> &m_cards;
     const std::function<QString()> &m_newUid;
     const CardReader &m_readCard;
@@ -519,18 +558,22 @@ private:
     const std::vector<EntryRecord> &m_records;
     std::size_t m_sortedCards = 0; // the cards up to here are in the order of their names
     std::vector<bool> m_known = std::vector<bool>(m_cards.size()); // per card: the last sync knew it
+    CardInput m_unchangedCard; // the card of the pair being settled, when the pair tells it
     std::vector<qint64> m_looseEntries;
     QSet<qint64> m_conflictEntries; // loose entries a conflict set apart
     std::vector<LooseCard> m_looseCards;
+    const SyncPair *m_settling = nullptr; // the pair of the last state being settled
+    std::size_t m_kept = 0; // the pairs of the new state made while settling
+    std::vector<SyncPair> m_leftOut; // the pairs of the last state whose settling kept none
     SyncPlan m_plan;
 };
 
 } // namespace
 
-SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
+SyncPlan planSync(const std::vector<EntryRecord> &records, SyncState before, const std::vector<CardInput> &cards,
     const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones)
 {
-    return Planner(records, before, cards, newUid, readCard, phones).run();
+    return Planner(records, std::move(before), cards, newUid, readCard, phones).run();
 }
 
 } // namespace telkaro::sync

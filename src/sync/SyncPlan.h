@@ -9,18 +9,21 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace telkaro::sync {
 
 // A card file of the vdir as the sync found it. Its bytes are read only when
 // its stamp differs from the last sync's, or when the sync changes the card.
+// A card with the stamp of its pair is told by the pair (cardUnchanged) and
+// needs none of these: in a vdir in step, nearly every card.
 struct CardInput
 {
     CardFile file;
     bool unchanged = false; // same stamp as in the state: bytes not read
     QByteArray bytes;
-    QByteArray hash; // cardHashOf(bytes), when taken as they were read; else empty
+    std::optional<CardHash> hash; // cardHashOf(bytes), when taken as they were read
 };
 
 // Reads a card the plan needs after all; throws when it cannot.
@@ -72,7 +75,8 @@ struct SyncPlan
     std::vector<CardWrite> cardWrites;
     QStringList trashMoves; // card files that go to the trash
     std::vector<TrashCopy> trashCopies;
-    SyncState state; // the state afterwards
+    SyncState state; // the state afterwards, made in the room of the last one
+    bool stateChanged = false; // whether `state` differs from the last state
     std::vector<SyncPair> ended; // the pairs of the last state that this sync ends, for its journal
     std::vector<PlanLine> lines; // one per change, for standard output
     QStringList notes; // what the import's fitting cut or replaced, for standard error
@@ -82,8 +86,10 @@ struct SyncPlan
 };
 
 // The three-way comparison: the directory file's records and the vdir's
-// cards against the state of the last sync. `newUid` names new cards.
-SyncPlan planSync(const std::vector<EntryRecord> &records, const SyncState &before, const std::vector<CardInput> &cards,
+// cards against the state of the last sync, whose pairs become the plan's
+// state in place (a state is the largest thing a sync holds). `newUid`
+// names new cards.
+SyncPlan planSync(const std::vector<EntryRecord> &records, SyncState before, const std::vector<CardInput> &cards,
     const std::function<QString()> &newUid, const CardReader &readCard, const PhoneRules &phones = {});
 
 } // namespace telkaro::sync

@@ -56,67 +56,53 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
-// The pairs in the order of their cards' names, as the listing is.
-std::vector<const SyncPair *> pairsByCard(const SyncState &state)
-{
-    std::vector<const SyncPair *> known;
-    known.reserve(state.pairs.size());
-    for (const SyncPair &pair : state.pairs)
-        known.push_back(&pair);
-    std::sort(known.begin(), known.end(), [](const SyncPair *a, const SyncPair *b) { return a->card < b->card; });
-    return known;
-}
-
-// The listed cards that no pair names.
-std::vector<CardFile> newCards(const std::vector<CardFile> &files, const SyncState &state)
-{
-    const std::vector<const SyncPair *> known = pairsByCard(state);
-    auto next = known.cbegin();
-    std::vector<CardFile> found;
-    for (const CardFile &file : files) {
-        while (next != known.cend() && (*next)->card < file.name)
-            ++next;
-        if (next == known.cend() || (*next)->card != file.name)
-            found.push_back(file);
-    }
-    return found;
-}
-
 // The cards whose bytes the plan needs, read and hashed on a few threads: a
 // card's opening and reading cost the kernel more than the plan's work on
-// it. A failure names the first card, in the listing's order, that could
-// not be read.
+// it. A failure names the first card, in the order of their names, that
+// could not be read.
 void readCards(const VdirFolder &folder, std::vector<CardInput> &cards)
 {
-    std::vector<std::size_t> unread;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (!cards[i].unchanged)
-            unread.push_back(i);
-    }
     std::vector<int> codes(cards.size(), 0);
-    host::forEachOnThreads(unread.size(), [&](std::size_t at) {
-        CardInput &card = cards[unread[at]];
-        codes[unread[at]] = folder.read(card.file.name, card.bytes);
-        if (codes[unread[at]] == 0)
-            card.hash = cardHashOf(card.bytes);
+    host::forEachOnThreads(cards.size(), [&](std::size_t i) {
+        codes[i] = folder.read(cards[i].file.name, cards[i].bytes);
+        if (codes[i] == 0)
+            cards[i].hash = cardHashOf(cards[i].bytes);
     });
     for (std::size_t i = 0; i < cards.size(); ++i)
         check(codes[i], folder.path() + QLatin1Char('/') + cards[i].file.name);
 }
 
-std::vector<CardInput> gatherCards(const VdirFolder &folder, std::vector<CardFile> files, const SyncState &state)
+// The cards the pairs cannot tell: those new or changed since the last sync,
+// read, in the order of their names. A card with its pair's stamp is marked
+// on its pair instead, so a vdir in step costs no more than a table of the
+// pairs by name, whose keys are the pairs' own names. The cards no pair
+// names are kept ahead (unless `keptAhead` is left empty, in a dry run)
+// while the others are read.
+std::vector<CardInput> gatherCards(
+    const VdirFolder &folder, SyncState &state, QStringList &lines, std::optional<CardsKeptAhead> *keptAhead)
 {
-    const std::vector<const SyncPair *> known = pairsByCard(state);
-    auto next = known.cbegin();
+    QHash<QString, SyncPair *> pairs;
+    pairs.reserve(qsizetype(state.pairs.size()));
+    for (SyncPair &pair : state.pairs)
+        pairs.insert(pair.card, &pair);
     std::vector<CardInput> cards;
-    cards.reserve(files.size());
-    for (CardFile &file : files) {
-        while (next != known.cend() && (*next)->card < file.name)
-            ++next;
-        CardInput card{std::move(file), false, {}, {}};
-        card.unchanged = next != known.cend() && (*next)->card == card.file.name && (*next)->stamp == card.file.stamp;
-        cards.push_back(std::move(card));
-    }
+    std::vector<CardFile> unpaired;
+    const std::vector<PassedOverFile> passedOver = folder.cards([&](CardFile &&file) {
+        SyncPair *pair = pairs.value(file.name, nullptr);
+        if (!pair && keptAhead)
+            unpaired.push_back(file);
+        if (pair && pair->stamp == file.stamp)
+            pair->cardUnchanged = true;
+        else
+            cards.push_back({std::move(file), false, {}, {}});
+    });
+    QHash<QString, SyncPair *>().swap(pairs);
+    if (keptAhead)
+        keptAhead->emplace(folder, std::move(unpaired));
+    for (const PassedOverFile &file : passedOver)
+        lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
+    std::sort(
+        cards.begin(), cards.end(), [](const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; });
     readCards(folder, cards);
     return cards;
 }
@@ -166,11 +152,19 @@ QByteArray readCard(const VdirFolder &folder, const QString &name)
     return bytes;
 }
 
-void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
+// Where each card written is among the pairs of the new state.
+QHash<QString, std::size_t> writtenPairs(const SyncPlan &plan)
 {
     QHash<QString, std::size_t> pairOf;
-    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
-        pairOf.insert(plan.state.pairs[i].card, i);
+    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i) {
+        if (plan.state.pairs[i].written == Written::Card)
+            pairOf.insert(plan.state.pairs[i].card, i);
+    }
+    return pairOf;
+}
+
+void giveStamps(SyncPlan &plan, const QHash<QString, std::size_t> &pairOf, const std::vector<CardStamp> &stamps)
+{
     for (std::size_t i = 0; i < stamps.size(); ++i)
         plan.state.pairs[pairOf.value(plan.cardWrites[i].name)].stamp = stamps[i];
 }
@@ -178,11 +172,8 @@ void giveStamps(SyncPlan &plan, const std::vector<CardStamp> &stamps)
 // The cards in the journal's order, so that the next sync takes a card
 // missing before one that was written for one written and deleted since;
 // the lines follow their cards.
-void orderCardWrites(SyncPlan &plan)
+void orderCardWrites(SyncPlan &plan, const QHash<QString, std::size_t> &position)
 {
-    QHash<QString, std::size_t> position;
-    for (std::size_t i = 0; i < plan.state.pairs.size(); ++i)
-        position.insert(plan.state.pairs[i].card, i);
     std::vector<std::size_t> order(plan.cardWrites.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -199,6 +190,23 @@ void orderCardWrites(SyncPlan &plan)
         if (line.step.kind == LineStep::CardWrite)
             line.step.index = moved[line.step.index];
     }
+}
+
+// What the journal tells: the pairs that differ from the last state, in the
+// new state's order (the order the cards are written in), and those ended.
+SyncJournal journalOf(const SyncPlan &plan, const QByteArray &fileBefore)
+{
+    SyncJournal journal;
+    journal.changes.directoryFile = plan.state.directoryFile;
+    for (const SyncPair &pair : plan.state.pairs) {
+        if (pair.changed)
+            journal.changes.pairs.push_back(pair);
+    }
+    journal.changes.pairs.insert(journal.changes.pairs.end(), plan.ended.begin(), plan.ended.end());
+    journal.fileBefore = fileBefore;
+    journal.fileAfter = plan.fileChanged ? fileHashOf(plan.records) : fileBefore;
+    journal.baseGeneration = plan.state.generation;
+    return journal;
 }
 
 // The entries the sync blanks reach the history's disk before the file is replaced.
@@ -219,12 +227,14 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     const QString &restore, const QByteArray &fileBefore, Progress &progress)
 {
     const QString vdir = folder.path() + QLatin1Char('/');
-    orderCardWrites(plan);
-    SyncJournal journal{plan.state, fileBefore, plan.fileChanged ? fileHashOf(plan.records) : fileBefore};
-    journal.after.pairs.insert(journal.after.pairs.end(), plan.ended.begin(), plan.ended.end());
-    check(journal.save(journalFile(folder)), journalFile(folder));
-    for (SyncPair &pair : plan.state.pairs)
+    const QHash<QString, std::size_t> written = writtenPairs(plan);
+    orderCardWrites(plan, written);
+    check(journalOf(plan, fileBefore).save(journalFile(folder)), journalFile(folder));
+    for (SyncPair &pair : plan.state.pairs) {
         pair.written = Written::Nothing;
+        pair.changed = false;
+    }
+    ++plan.state.generation;
     if (!restore.isEmpty()) {
         check(folder.restoreFromTrash(restore), folder.trashFolder() + QLatin1Char('/') + restore);
         progress.restored = true;
@@ -233,10 +243,10 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     for (const CardWrite &write : plan.cardWrites)
         cards.emplace_back(write.name, write.bytes);
     std::vector<CardStamp> stamps;
-    const int written = folder.write(cards, stamps);
+    const int writeCode = folder.write(cards, stamps);
     progress.cardsWritten = stamps.size();
-    giveStamps(plan, stamps);
-    check(written, folder.path());
+    giveStamps(plan, written, stamps);
+    check(writeCode, folder.path());
     const SyncedCards synced(folder);
     for (const TrashCopy &copy : plan.trashCopies) {
         check(copy.keptFirst ? synced.toTrash(copy.name, copy.bytes) : folder.copyToTrash(copy.name, copy.bytes),
@@ -266,14 +276,21 @@ SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vec
     check(SyncJournal::load(journalFile(folder), journal, error), journalFile(folder));
     if (!error.isEmpty())
         throw SyncStopped{journalFile(folder), error};
-    state = resolveJournal(journal, state, records, [&](const QString &name) -> std::optional<QByteArray> {
-        QByteArray bytes;
-        if (folder.read(name, bytes) != 0)
-            return std::nullopt;
-        return cardHashOf(bytes);
-    });
+    // A journal over another state than this one is of a sync that went on
+    // to save its state: nothing is left to learn from it.
+    const bool outlived = journal.baseGeneration != state.generation;
+    if (!outlived) {
+        state = resolveJournal(journal, state, records, [&](const QString &name) -> std::optional<CardHash> {
+            QByteArray bytes;
+            if (folder.read(name, bytes) != 0)
+                return std::nullopt;
+            return cardHashOf(bytes);
+        });
+        ++state.generation;
+    }
     if (!dryRun) {
-        check(state.save(stateFile(folder)), stateFile(folder));
+        if (!outlived)
+            check(state.save(stateFile(folder)), stateFile(folder));
         QFile::remove(journalFile(folder));
     }
     return state;
@@ -339,19 +356,15 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    const SyncState state = afterJournal(
+    SyncState state = afterJournal(
         folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
-    CardListing listing = folder.cards();
-    for (const PassedOverFile &file : listing.passedOver)
-        report.lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
     std::optional<CardsKeptAhead> keptAhead;
-    if (!dryRun)
-        keptAhead.emplace(folder, newCards(listing.cards, state));
-    std::vector<CardInput> cards = gatherCards(folder, std::move(listing.cards), state);
+    std::vector<CardInput> cards = gatherCards(folder, state, report.lines, dryRun ? nullptr : &keptAhead);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
+    const bool saveAnew = state.olderFormat || state.directoryFile != QFileInfo(fileName).absoluteFilePath();
     SyncPlan plan = planSync(
-        records, state, cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+        records, std::move(state), cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
         [&](const QString &name) { return readCard(folder, name); }, options.phones);
     plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
     report.notes = plan.notes;
@@ -359,8 +372,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     Progress progress;
     if (dryRun) {
         progress = {true, plan.cardWrites.size(), std::size_t(plan.trashMoves.size()), true};
-    } else if (plan.changesAnything() || !(plan.state == state) || state.formerFormat || !fileExists
-        || !options.restore.isEmpty()) {
+    } else if (plan.changesAnything() || plan.stateChanged || saveAnew || !fileExists || !options.restore.isEmpty()) {
         if (!fileExists)
             plan.fileChanged = true;
         try {

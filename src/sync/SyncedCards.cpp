@@ -1,5 +1,6 @@
 #include "sync/SyncedCards.h"
 
+#include "platform/Faults.h"
 #include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
@@ -166,9 +167,15 @@ CardsKeptAhead::CardsKeptAhead(const VdirFolder &folder, std::vector<CardFile> c
 {
     if (cards.empty())
         return; // no thread, and no listing of the kept cards
+    const QByteArray vdir = QFile::encodeName(folder.path() + QLatin1Char('/'));
+    const QByteArray synced = QFile::encodeName(folder.syncedFolder() + QLatin1Char('/'));
+    if (faults::anyArmed()) {
+        // Here and now, so that the n-th call of an operation is always the same one.
+        keepAhead(vdir, synced, cards, m_made);
+        return;
+    }
     try {
-        m_thread = std::thread(keepAhead, QFile::encodeName(folder.path() + QLatin1Char('/')),
-            QFile::encodeName(folder.syncedFolder() + QLatin1Char('/')), std::move(cards), std::ref(m_made));
+        m_thread = std::thread(keepAhead, vdir, synced, std::move(cards), std::ref(m_made));
     } catch (const std::system_error &) {
         // No thread to spare: refresh() keeps them all.
     }

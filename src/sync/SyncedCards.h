@@ -41,7 +41,8 @@ private:
 // costs. A link is only a second name of the card as the listing found it;
 // one whose card was replaced since goes at once, and one the sync does not
 // pair goes at SyncedCards::refresh(), which also makes any that failed here.
-// A sync that stops before it comes to claim them leaves none behind.
+// A sync that stops before it comes to claim them leaves none behind. While
+// a test has a fault armed, they are made at once, on the calling thread.
 class CardsKeptAhead
 {
 public:

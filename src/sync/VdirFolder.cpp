@@ -236,8 +236,10 @@ void VdirFolder::removeLeftovers() const
 namespace {
 
 // A stat of each of `names`, on a few threads: for a vdir of many cards, the
-// most of what a sync with nothing to do costs.
-void addToListing(CardListing &listing, int folderFd, const std::vector<QByteArray> &names)
+// most of what a sync with nothing to do costs. Each card is handed over
+// here, in the order of `names`.
+void statAndHandOver(int folderFd, const std::vector<QByteArray> &names, std::vector<PassedOverFile> &passedOver,
+    const std::function<void(CardFile &&)> &take)
 {
     std::vector<CardStamp> stamps(names.size());
     std::vector<QString> whys(names.size());
@@ -250,41 +252,40 @@ void addToListing(CardListing &listing, int folderFd, const std::vector<QByteArr
     });
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!whys[i].isEmpty())
-            listing.passedOver.push_back({shownFileName(names[i]), whys[i]});
+            passedOver.push_back({shownFileName(names[i]), whys[i]});
         else
-            listing.cards.push_back({QString::fromUtf8(names[i]), stamps[i]});
+            take({QString::fromUtf8(names[i]), stamps[i]});
     }
 }
 
 } // namespace
 
-CardListing VdirFolder::cards() const
+std::vector<PassedOverFile> VdirFolder::cards(const std::function<void(CardFile &&)> &take) const
 {
-    // A few thousand names at a time: enough for the threads, and little held beside the listing.
+    // A few thousand names at a time: enough for the threads, and little held beside what is handed over.
     constexpr std::size_t kNamesAtOnce = 8 * host::kItemsPerThread;
-    CardListing listing;
+    std::vector<PassedOverFile> passedOver;
     const QByteArray folder = QFile::encodeName(m_path);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return listing;
+        return passedOver;
+    const int fd = ::dirfd(dir);
     std::vector<QByteArray> names;
     names.reserve(kNamesAtOnce);
     for (const struct dirent *entry; (entry = ::readdir(dir));) {
         if (endsInVcf(entry->d_name))
             names.emplace_back(entry->d_name);
         if (names.size() == kNamesAtOnce) {
-            addToListing(listing, ::dirfd(dir), names);
+            statAndHandOver(fd, names, passedOver, take);
             names.clear();
         }
     }
-    addToListing(listing, ::dirfd(dir), names);
+    statAndHandOver(fd, names, passedOver, take);
     ::closedir(dir);
-    // In the order of their names, so that a sync tells its changes in the same order every time.
-    std::sort(listing.cards.begin(), listing.cards.end(),
-        [](const CardFile &a, const CardFile &b) { return a.name < b.name; });
-    std::sort(listing.passedOver.begin(), listing.passedOver.end(),
+    // In the order of their names, so that a sync tells them in the same order every time.
+    std::sort(passedOver.begin(), passedOver.end(),
         [](const PassedOverFile &a, const PassedOverFile &b) { return a.shownName < b.shownName; });
-    return listing;
+    return passedOver;
 }
 
 int VdirFolder::read(const QString &name, QByteArray &content) const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 struct stat;
@@ -48,12 +49,6 @@ struct PassedOverFile
     QString why;
 };
 
-struct CardListing
-{
-    std::vector<CardFile> cards; // by name
-    std::vector<PassedOverFile> passedOver;
-};
-
 // A vdir: a folder of vCards, one a file named *.vcf, as vdirsyncer's
 // filesystem storage keeps them. The sync keeps its own files in the folder
 // ".telkaro" inside it, which no reader of *.vcf files takes for a card.
@@ -76,8 +71,11 @@ public:
     // Removes the temporary cards a sync that was killed left behind
     // ("UID.vcf.XXXXXX"; no reader of *.vcf takes them for cards).
     void removeLeftovers() const;
-    // Lists the cards without opening any, so that a FIFO or a device never blocks.
-    CardListing cards() const;
+    // Lists the cards without opening any, so that a FIFO or a device never
+    // blocks: each card file goes to `take` as the folder lists it (in no set
+    // order, and none held here: a vdir may hold 100,000); returns the files
+    // passed over, in the order of their names.
+    std::vector<PassedOverFile> cards(const std::function<void(CardFile &&)> &take) const;
     int read(const QString &name, QByteArray &content) const;
     // Each card is written beside as a temporary file; once all of them are
     // on the disk (one flush for all, not one per card), each is renamed into

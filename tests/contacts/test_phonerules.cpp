@@ -1,6 +1,7 @@
 // who's rule (the stored numbers that are the number asked) and search --by
 // phone's (those that start with it), with a home region's dialling rules
 // where they place both numbers, else by digits.
+#include "contacts/phone/PhoneDigitMasks.h"
 #include "contacts/phone/PhonePrefixRule.h"
 #include "contacts/phone/SamePhoneRule.h"
 #include "support/RecordFixture.h"
@@ -21,6 +22,8 @@ private slots:
     void deletedEntriesAreNoEntries();
     void prefix_data();
     void prefix();
+    void digitPattern_data();
+    void digitPattern();
 };
 
 void TestPhoneRules::matches_data()
@@ -229,6 +232,80 @@ void TestPhoneRules::prefix()
     const PhonePrefixRule rule(prefix, region);
     QCOMPARE(rule.matches(entry("ANNA", "", stored, "").raw()), found);
     QCOMPARE(rule.matches(entry("ANNA", "", "", stored).raw()), found);
+}
+
+// The test search --by phone puts before its digit-by-digit one: the first
+// digits asked follow one another among the digits of PHONE1 or of PHONE2,
+// whatever stands between them, from any digit or from the first one.
+void TestPhoneRules::digitPattern_data()
+{
+    QTest::addColumn<QString>("phone1");
+    QTest::addColumn<QString>("phone2");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("anywhere");
+    QTest::addColumn<bool>("first");
+    QTest::newRow("side by side") << "+49 30123"
+                                  << ""
+                                  << "301" << true << false;
+    QTest::newRow("across a blank") << "+49 30 1234567"
+                                    << ""
+                                    << "301" << true << false;
+    QTest::newRow("across a run of marks") << "(0)3-/ (0.1"
+                                           << ""
+                                           << "301" << true << false;
+    QTest::newRow("across letters") << "3 ext 0x1"
+                                    << ""
+                                    << "301" << true << true;
+    QTest::newRow("from the first digit") << "  030 12"
+                                          << ""
+                                          << "030" << true << true;
+    QTest::newRow("in PHONE2") << ""
+                               << "+1 030 12"
+                               << "030" << true << false;
+    QTest::newRow("first in PHONE2") << "999"
+                                     << "030 12"
+                                     << "030" << true << true;
+    QTest::newRow("not from PHONE1 into PHONE2") << "+49 30"
+                                                 << "1234567"
+                                                 << "301" << false << false;
+    QTest::newRow("a full PHONE1 into PHONE2") << "+4912345678901234530"
+                                               << "1"
+                                               << "301" << false << false;
+    QTest::newRow("ending with the value") << "+4912345678901234301"
+                                           << ""
+                                           << "301" << true << false;
+    QTest::newRow("cut short by the value's end") << "+49 123 30"
+                                                  << ""
+                                                  << "301" << false << false;
+    QTest::newRow("in another order") << "+49 10 3"
+                                      << "310"
+                                      << "301" << false << false;
+    QTest::newRow("a digit between") << "3 0 2 1"
+                                     << ""
+                                     << "301" << false << false;
+    QTest::newRow("fewer digits than the pattern") << "30"
+                                                   << ""
+                                                   << "301" << false << false;
+    QTest::newRow("one digit") << "x 7"
+                               << ""
+                               << "7" << true << true;
+    QTest::newRow("empty pattern") << ""
+                                   << ""
+                                   << "" << true << true;
+}
+
+void TestPhoneRules::digitPattern()
+{
+    QFETCH(QString, phone1);
+    QFETCH(QString, phone2);
+    QFETCH(QString, pattern);
+    QFETCH(bool, anywhere);
+    QFETCH(bool, first);
+    const EntryRecord record = entry("ANNA", "", phone1, phone2);
+    const PhoneDigitMasks masks(record.raw());
+    const DigitPattern digits(pattern.toLatin1());
+    QCOMPARE(digits.occursAt(masks, masks.digits()), anywhere);
+    QCOMPARE(digits.occursAt(masks, masks.firstDigits()), first);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneRules)

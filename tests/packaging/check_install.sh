@@ -32,17 +32,26 @@ expected=(
     share/metainfo/com.example.telkaro.metainfo.xml
     share/doc/telkaro/copyright
     share/doc/telkaro/changelog.gz
+    lib/*/telkaro/telkaro-phone.so
     lib/systemd/user/telkaro-sync@.service
     lib/systemd/user/telkaro-sync@.timer
     lib/systemd/user/telkaro-sync@.path
 )
 for file in "${expected[@]}"; do
-    [[ -e "$work/prefix/$file" ]] || fail "missing after install: $file"
+    compgen -G "$work/prefix/$file" >/dev/null || fail "missing after install: $file"
 done
 [[ -x "$work/prefix/bin/telkaro-desktop" ]] || fail "launcher not executable"
 grep -q '^Exec=telkaro-desktop %f$' "$work/prefix/share/applications/telkaro.desktop" || fail "desktop entry does not start the launcher"
 grep -q '^MimeType=application/x-telkaro;text/vcard;$' "$work/prefix/share/applications/telkaro.desktop" \
     || fail "desktop entry does not list the directory files and vCards"
+
+# The installed tool reads numbers with the module of its private folder:
+# with the dialling rules, (030) 1234567 is +49 30 1234567 in Germany.
+printf 'name,surname,phone1,phone2,comments\nAnna,Berg,(030) 1234567,,\n' >"$work/anna.csv"
+"$work/prefix/bin/telkaro-tool" import "$work/anna.tkr" --format csv "$work/anna.csv" >/dev/null 2>&1
+found="$("$work/prefix/bin/telkaro-tool" who "$work/anna.tkr" '+49 30 1234567' --region DE 2>&1)" || true
+grep -q 'Anna' <<<"$found" || fail "the installed tool does not read numbers with the dialling rules: $found"
+grep -q 'dialling rules' <<<"$found" && fail "the installed tool finds no dialling rules: $found"
 
 # A file manager's view of a directory file: the MIME database built from the
 # installed type alone, asked as xdg-open asks it.
@@ -76,24 +85,20 @@ launched() { XDG_DATA_HOME="$work/home" "$work/launch/telkaro-desktop" "$@"; }
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb="$(ls "$work"/package/*.deb)"
 info="$(dpkg-deb --info "$deb")"
-echo "$info" | grep -E '^ (Package|Version|Section|Priority|Depends|Built-Using):'
+echo "$info" | grep -E '^ (Package|Version|Section|Priority|Depends):'
 for dependency in libqt6widgets6 libqt6printsupport6 fonts-liberation; do
     echo "$info" | grep -q "Depends:.*$dependency" || fail "package does not depend on $dependency"
 done
 
-# The statically linked libraries: their source packages and their licences.
-for source_package in abseil libphonenumber protobuf; do
-    echo "$info" | grep -q "^ Built-Using:.*\b$source_package (= " || fail "Built-Using does not name $source_package"
-    grep -q "^Files: $source_package/\*" "$work/prefix/share/doc/telkaro/copyright" \
-        || fail "the copyright file does not name $source_package"
-done
+echo "$info" | grep -q "Depends:.*libphonenumber8" || fail "package does not depend on libphonenumber8"
+echo "$info" | grep -q "^ Built-Using:" && fail "Built-Using names libraries the package does not hold"
 
 findings="$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian: $findings"
 
 root="$work/unpacked"
 dpkg-deb -x "$deb" "$root"
-for program in telkaro telkaro-tool; do
-    file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+for program in usr/bin/telkaro usr/bin/telkaro-tool usr/lib/*/telkaro/telkaro-phone.so; do
+    file $root/$program | grep -q ', stripped' || fail "$program is not stripped"
 done
 desktop-file-validate "$root/usr/share/applications/telkaro.desktop" || fail "desktop entry does not validate"
 metainfo="$root/usr/share/metainfo/com.example.telkaro.metainfo.xml"

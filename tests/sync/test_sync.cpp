@@ -165,6 +165,84 @@ void writeFormerState()
     QVERIFY(QDir(kVdir + QStringLiteral("/.telkaro/synced")).removeRecursively());
 }
 
+QString statePath() { return kVdir + QStringLiteral("/.telkaro/state"); }
+QString journalPath() { return kVdir + QStringLiteral("/.telkaro/journal"); }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The state as the version before this one wrote it: a header with no
+// generation and no count of the pairs.
+void writeSecondFormatState()
+{
+    const QByteArray state = fileBytes(statePath());
+    QVERIFY(state.startsWith("telkaro-sync 3\t"));
+    putBytes(statePath(), "telkaro-sync 2" + state.mid(state.indexOf('\n')));
+}
+
+// The pair lines of a state or journal, after the header and the directory file's line.
+QList<QByteArray> pairLines(const QByteArray &content)
+{
+    QList<QByteArray> lines = content.split('\n');
+    lines.removeLast(); // after the last line end
+    return lines.mid(2);
+}
+
+// The journal as the version before this one wrote it: the whole state its
+// sync was to leave, not only the pairs it changed, and no generation.
+void writeWholeJournal()
+{
+    const QByteArray journal = fileBytes(journalPath());
+    QVERIFY(journal.startsWith("telkaro-journal 2\t"));
+    QSet<QByteArray> named;
+    for (const QByteArray &line : pairLines(journal))
+        named.insert(line.split('\t').value(1));
+    const QList<QByteArray> journalLines = journal.split('\n');
+    QByteArray header = journalLines[0];
+    header.truncate(header.lastIndexOf('\t'));
+    QByteArray whole = header.replace("telkaro-journal 2", "telkaro-journal 1") + '\n' + journalLines[1] + '\n';
+    for (const QByteArray &line : pairLines(fileBytes(statePath()))) {
+        if (!named.contains(line.split('\t').value(1)))
+            whole += line + '\n';
+    }
+    for (const QByteArray &line : pairLines(journal))
+        whole += line + '\n';
+    putBytes(journalPath(), whole);
+}
+
+// Anna changed, Carl blanked, Eva added in the file, Nina's card added; the
+// sync of that stops at its state, with the cards and the file in place.
+void stopASyncAtItsState()
+{
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
+    QCOMPARE(runSync().exitCode, 0);
+    QList<EntryRecord> records = readDirectoryFile(kFile);
+    records[0].setText(Field::Phone1, QStringLiteral("11"));
+    records[1] = EntryRecord();
+    records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk")));
+    writeDirectoryFile(kFile, records);
+    writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina;;;\nFN:Nina Nyberg\nEND:VCARD\n");
+    failing(HostCall::Rename, ENOSPC, 5).arm(); // the journal, two cards, the trash, the file, the state
+    const SyncRun stopped = runSync();
+    faults::clear();
+    QCOMPARE(stopped.exitCode, 1);
+    QVERIFY(QFile::exists(journalPath()));
+}
+
+const QStringList kAfterTheStop
+    = {QStringLiteral("Anna/Berg/11//"), QStringLiteral("Eva/Falk///"), QStringLiteral("Nina/Nyberg///")};
+
 } // namespace
 
 class TestSync : public QObject
@@ -224,6 +302,9 @@ private slots:
     void aRestoreThatCannotBeIsRefused();
     void theTrashKeepsACardThirtyDays();
     void aStateOfTheFirstFormatIsTakenOver();
+    void aStateOfTheSecondFormatIsTakenOver();
+    void aJournalOfTheFirstFormatIsLearntFrom();
+    void aJournalWhoseSyncSavedItsStateIsLetGo();
     void aStateFolderThatIsALinkIsRefused_data();
     void aStateFolderThatIsALinkIsRefused();
 
@@ -827,7 +908,7 @@ void TestSync::aCardThatFailsToBeReadStopsTheSyncBeforeAnything_data()
 {
     QTest::addColumn<int>("cards");
     QTest::newRow("one card") << 1;
-    QTest::newRow("cards read on several threads") << 1500;
+    QTest::newRow("many cards") << 1500;
 }
 
 void TestSync::aCardThatFailsToBeReadStopsTheSyncBeforeAnything()
@@ -1313,9 +1394,58 @@ void TestSync::aStateOfTheFirstFormatIsTakenOver()
     QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")).value(QStringLiteral("rich-1.vcf")), rich);
     QFile state(kVdir + QStringLiteral("/.telkaro/state"));
     QVERIFY(state.open(QIODevice::ReadOnly));
-    QCOMPARE(state.readLine(), QByteArray("telkaro-sync 2\n"));
+    QVERIFY(state.readLine().startsWith("telkaro-sync 3\t"));
     QVERIFY(QFile::exists(kVdir + QStringLiteral("/.telkaro/synced/") + anna));
     checkIdleRounds(2);
+}
+
+void TestSync::aStateOfTheSecondFormatIsTakenOver()
+{
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
+    syncTheRichCard();
+    writeSecondFormatState();
+    setField(0, Field::Phone1, QStringLiteral("11"));
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run), QStringList({QStringLiteral("~ card Anna Berg: PHONE1")}));
+    QCOMPARE(cardValues(kVdir), entryValues(readDirectoryFile(kFile)));
+    QVERIFY(fileBytes(statePath()).startsWith("telkaro-sync 3\t"));
+    checkIdleRounds(2);
+}
+
+// A sync of the version before this one, stopped, is finished by this one.
+void TestSync::aJournalOfTheFirstFormatIsLearntFrom()
+{
+    stopASyncAtItsState();
+    writeWholeJournal();
+    writeSecondFormatState();
+
+    const SyncRun rest = runSync();
+    QCOMPARE(rest.exitCode, 0);
+    QCOMPARE(changes(rest), QStringList());
+    QCOMPARE(entryValues(readDirectoryFile(kFile)), kAfterTheStop);
+    QCOMPARE(cardValues(kVdir), kAfterTheStop);
+    QVERIFY(!QFile::exists(journalPath()));
+    checkIdleRounds(1);
+}
+
+// Killed after its state is in place, before its journal is removed: the
+// journal tells of a state older than the one there, and nothing is learnt.
+void TestSync::aJournalWhoseSyncSavedItsStateIsLetGo()
+{
+    stopASyncAtItsState();
+    const QByteArray journal = fileBytes(journalPath());
+    QCOMPARE(runSync().exitCode, 0);
+    QCOMPARE(entryValues(readDirectoryFile(kFile)), kAfterTheStop);
+    const QMap<QString, QByteArray> settled = snapshot();
+    putBytes(journalPath(), journal);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run), QStringList());
+    QCOMPARE(snapshot(), settled);
 }
 
 void TestSync::aStateFolderThatIsALinkIsRefused_data()

@@ -25,6 +25,13 @@ qint64 inodeOf(const QString &path)
 QString inVdir(const QString &name) { return kVdir + QLatin1Char('/') + name; }
 QString kept(const QString &name) { return kVdir + QStringLiteral("/.telkaro/synced/") + name; }
 
+std::vector<CardFile> listed(const VdirFolder &folder)
+{
+    std::vector<CardFile> cards;
+    folder.cards([&cards](CardFile &&card) { cards.push_back(std::move(card)); });
+    return cards;
+}
+
 } // namespace
 
 class TestSyncedCards : public QObject
@@ -47,13 +54,13 @@ void TestSyncedCards::newCardsAreKeptAheadAsTheListingFoundThem()
     dir.writeFile(kept(QStringLiteral("kept.vcf")), "kept before");
     dir.writeFile(kept(QStringLiteral("copied.vcf.copy")), "copied before");
     const qint64 keptBefore = inodeOf(kept(QStringLiteral("kept.vcf")));
-    const std::vector<CardFile> listed = folder.cards().cards;
-    QCOMPARE(listed.size(), std::size_t(4));
+    const std::vector<CardFile> found = listed(folder);
+    QCOMPARE(found.size(), std::size_t(4));
     dir.writeFile(inVdir(QStringLiteral("replaced.vcf.new")), "replaced since");
     QVERIFY(QFile::remove(inVdir(QStringLiteral("replaced.vcf"))));
     QVERIFY(QFile::rename(inVdir(QStringLiteral("replaced.vcf.new")), inVdir(QStringLiteral("replaced.vcf"))));
 
-    CardsKeptAhead(folder, listed).claim();
+    CardsKeptAhead(folder, found).claim();
 
     QCOMPARE(inodeOf(kept(QStringLiteral("new.vcf"))), inodeOf(inVdir(QStringLiteral("new.vcf"))));
     QVERIFY(!QFile::exists(kept(QStringLiteral("replaced.vcf"))));
@@ -65,7 +72,7 @@ void TestSyncedCards::newCardsAreKeptAheadAsTheListingFoundThem()
     // Not claimed: the links made go again, what was kept before stays.
     QVERIFY(QFile::remove(kept(QStringLiteral("new.vcf"))));
     {
-        const CardsKeptAhead unclaimed(folder, folder.cards().cards);
+        const CardsKeptAhead unclaimed(folder, listed(folder));
     }
     QVERIFY(!QFile::exists(kept(QStringLiteral("new.vcf"))));
     QVERIFY(!QFile::exists(kept(QStringLiteral("replaced.vcf"))));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <algorithm>
 #include <sys/stat.h>
 
 using namespace telkaro;
@@ -30,11 +31,14 @@ void TestVdirFolder::listsEveryCardWithItsStampAndNamesTheRest()
     QVERIFY(QFile::link(QStringLiteral("card-0001.vcf"), QStringLiteral("vdir/link.vcf")));
     dir.writeFile(QStringLiteral("vdir/notes.txt"), "not a card");
 
-    const CardListing listing = VdirFolder(QStringLiteral("vdir")).cards();
+    std::vector<CardFile> cards;
+    const std::vector<PassedOverFile> passedOver
+        = VdirFolder(QStringLiteral("vdir")).cards([&cards](CardFile &&card) { cards.push_back(std::move(card)); });
 
-    QCOMPARE(int(listing.cards.size()), kCards);
+    QCOMPARE(int(cards.size()), kCards);
+    std::sort(cards.begin(), cards.end(), [](const CardFile &a, const CardFile &b) { return a.name < b.name; });
     for (int n = 0; n < kCards; ++n) {
-        const CardFile &card = listing.cards[std::size_t(n)];
+        const CardFile &card = cards[std::size_t(n)];
         QCOMPARE(card.name, QStringLiteral("card-%1.vcf").arg(n, 4, 10, QLatin1Char('0')));
         struct stat st
         {
@@ -43,13 +47,13 @@ void TestVdirFolder::listsEveryCardWithItsStampAndNamesTheRest()
         QVERIFY(card.stamp == cardStampOf(st));
         QCOMPARE(card.stamp.size, qint64(n));
     }
-    QCOMPARE(int(listing.passedOver.size()), 3);
-    QCOMPARE(listing.passedOver[0].shownName, QStringLiteral("fifo.vcf"));
-    QCOMPARE(listing.passedOver[0].why, QStringLiteral("a FIFO, not a file"));
-    QCOMPARE(listing.passedOver[1].shownName, QStringLiteral("folder.vcf"));
-    QCOMPARE(listing.passedOver[1].why, QStringLiteral("a folder, not a file"));
-    QCOMPARE(listing.passedOver[2].shownName, QStringLiteral("link.vcf"));
-    QCOMPARE(listing.passedOver[2].why, QStringLiteral("a link, not a file"));
+    QCOMPARE(int(passedOver.size()), 3);
+    QCOMPARE(passedOver[0].shownName, QStringLiteral("fifo.vcf"));
+    QCOMPARE(passedOver[0].why, QStringLiteral("a FIFO, not a file"));
+    QCOMPARE(passedOver[1].shownName, QStringLiteral("folder.vcf"));
+    QCOMPARE(passedOver[1].why, QStringLiteral("a folder, not a file"));
+    QCOMPARE(passedOver[2].shownName, QStringLiteral("link.vcf"));
+    QCOMPARE(passedOver[2].why, QStringLiteral("a link, not a file"));
 }
 
 QTEST_GUILESS_MAIN(TestVdirFolder)

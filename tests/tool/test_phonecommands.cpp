@@ -5,10 +5,13 @@
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
 
+#include "core/PieceScan.h"
 #include "platform/Faults.h"
+#include "platform/IoStatus.h"
 
 #include <QtTest>
 #include <cerrno>
+#include <numeric>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -26,6 +29,35 @@ QList<EntryRecord> phoneBook()
         entry("Cleo", "", "(030) 7654321", "ask Bo"),
         entry("Dag", "Holm", "+44 20 7946 0958"),
     };
+}
+
+constexpr int kPiece = int(PieceScan::kPieceRecords);
+
+// Records of which those at `matchAt` hold the number who and search look
+// for below; the others end with the digits the search asks, in Munich.
+QList<EntryRecord> booked(int records, const QList<int> &matchAt)
+{
+    QList<EntryRecord> book(records, entry("Ada", "Ek", "+49 89 3012"));
+    for (const int i : matchAt)
+        book[i] = entry("Anna", "Berg", "+49 30 1234567");
+    return book;
+}
+
+QString linesOf(const QList<int> &matchAt)
+{
+    QString lines;
+    for (const int i : matchAt)
+        lines += QStringLiteral("%1\tAnna\tBerg\t+49 30 1234567\t\t\n").arg(i);
+    return lines;
+}
+
+QStringList phoneArguments(const QString &command)
+{
+    const QStringList region = {QStringLiteral("--region"), QStringLiteral("DE")};
+    return command == QLatin1String("who")
+        ? QStringList{command, kFile, QStringLiteral("(030) 1234567")} + region
+        : QStringList{command, kFile, QStringLiteral("--by"), QStringLiteral("phone")} + region
+            + QStringList{QStringLiteral("030 12")};
 }
 
 // The notes on numbers come as they are found, before the summary.
@@ -51,6 +83,10 @@ private slots:
     void searchByPhone();
     void readingTheNumberAskedWhileTheFileIsRead_data();
     void readingTheNumberAskedWhileTheFileIsRead();
+    void piecesAreToldInFileOrder_data();
+    void piecesAreToldInFileOrder();
+    void readFailurePartwayKeepsTheLinesBefore_data();
+    void readFailurePartwayKeepsTheLinesBefore();
     void importWritesNumbersInOneForm_data();
     void importWritesNumbersInOneForm();
     void importSaysWhatItLeaves();
@@ -217,6 +253,77 @@ void TestPhoneCommands::readingTheNumberAskedWhileTheFileIsRead()
     const ToolRun run = runToolHere(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), found.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+// who and search --by phone read their file in pieces on several threads at
+// once, and tell the lines in file order whatever piece a match is in.
+void TestPhoneCommands::piecesAreToldInFileOrder_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QList<int>>("matchAt");
+    QTest::addColumn<QByteArray>("tail");
+    const QList<int> boundaries = {0, kPiece - 1, kPiece, 2 * kPiece - 1, 2 * kPiece, 3 * kPiece + 4};
+    const QList<int> shortened = {0, kPiece, 2 * kPiece};
+    const QByteArray halfRecord(60, 'x');
+    for (const QString &command : {QStringLiteral("who"), QStringLiteral("search")}) {
+        const QByteArray name = command.toLatin1();
+        QTest::newRow(name + ": either side of the pieces' boundaries")
+            << command << 3 * kPiece + 5 << boundaries << QByteArray();
+        QTest::newRow(name + ": the last record cut short, no record")
+            << command << 2 * kPiece + 1 << shortened << halfRecord;
+    }
+    // Matches are kept until the pieces before them are told.
+    QList<int> every(70000);
+    std::iota(every.begin(), every.end(), 0);
+    QTest::newRow("who: more matches than are kept at once") << "who" << 70000 << every << QByteArray();
+}
+
+void TestPhoneCommands::piecesAreToldInFileOrder()
+{
+    QFETCH(QString, command);
+    QFETCH(int, records);
+    QFETCH(QList<int>, matchAt);
+    QFETCH(QByteArray, tail);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, booked(records, matchAt), tail);
+    const ToolRun run = runToolHere(phoneArguments(command));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), linesOf(matchAt));
+}
+
+// A read that fails partway: the lines of the records before it stand, the
+// error follows, whatever piece it is in.
+void TestPhoneCommands::readFailurePartwayKeepsTheLinesBefore_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("shortenedElsewhere");
+    QTest::newRow("who: a read fails") << "who" << false;
+    QTest::newRow("search: a read fails") << "search" << false;
+    QTest::newRow("who: another program shortens the file") << "who" << true;
+    QTest::newRow("search: another program shortens the file") << "search" << true;
+}
+
+void TestPhoneCommands::readFailurePartwayKeepsTheLinesBefore()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, shortenedElsewhere);
+    TempWorkDir dir;
+    writeDirectoryFile(kFile, booked(3 * kPiece, {0, kPiece - 1, kPiece + 1000, kPiece + 2000, 2 * kPiece + 5}));
+    FaultScope faults;
+    // The sixth read of 1024 records, the second of the second piece: made
+    // to fail, or to find the file shortened to the records before it.
+    if (shortenedElsewhere) {
+        faults::runBefore(
+            HostCall::Read, [] { QVERIFY(QFile::resize(kFile, qint64(kPiece + 1024) * EntryRecord::kSize)); }, 5);
+    } else {
+        faults::inject(FileOp::Read, io::code::ReadBeyondEnd, 5);
+    }
+    const ToolRun run = runToolHere(phoneArguments(command));
+    QCOMPARE(run.err, QByteArray("telkaro-tool: phone.tkr: Read beyond end of file\n"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.out), linesOf({0, kPiece - 1, kPiece + 1000}));
 }
 
 void TestPhoneCommands::importWritesNumbersInOneForm_data()

@@ -22,6 +22,7 @@ public:
     {
         const quint64 values = lowBits(EntryRecord::bytesIn(raw, Field::Phone1).size())
             | (lowBits(EntryRecord::bytesIn(raw, Field::Phone2).size()) << kSecond);
+        m_others = values;
 #ifdef __SSE2__
         m_digits = values & masked([](__m128i c) {
             return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
@@ -32,6 +33,7 @@ public:
             m_digits |= quint64(m_bytes[i] >= '0' && m_bytes[i] <= '9') << i;
         m_digits &= values;
 #endif
+        m_others &= ~m_digits;
     }
 
     quint64 digits() const { return m_digits; }
@@ -46,6 +48,15 @@ public:
             equal |= quint64(m_bytes[i] == digit) << i;
         return m_digits & equal;
 #endif
+    }
+    // The digit that follows each of `positions` among the digits of its
+    // value, whatever stands between them; none after a value's last digit.
+    // A position's successor, carried through a run of other characters of
+    // the value by an addition, lands on the byte after the run.
+    quint64 nextDigits(quint64 positions) const
+    {
+        const quint64 after = positions << 1;
+        return (after | (m_others + (after & m_others))) & m_digits;
     }
     // The first digit of each value.
     quint64 firstDigits() const
@@ -77,6 +88,7 @@ private:
 
     const char *m_bytes;
     quint64 m_digits;
+    quint64 m_others; // the bytes of the values that are no digits
 };
 
 // The first digits (up to three) of a number, to be looked for among the
@@ -92,36 +104,21 @@ public:
             m_digits[i] = digits[i];
     }
 
-    // Whether the pattern follows one of the digits in `starts` (bits of
-    // `masks`); an empty pattern is everywhere. The digit after the last one
-    // of PHONE1 is taken to be PHONE2's first: that finds a few more than
-    // there are, which the caller reads again.
+    // Whether the pattern follows from one of the digits in `starts` (bits of
+    // `masks`) among the digits of its value; an empty pattern is everywhere.
+    // No branch but the one that ends the test once no position is left.
     bool occursAt(const PhoneDigitMasks &masks, quint64 starts) const
     {
         if (m_size == 0)
             return true;
-        for (quint64 left = starts & masks.equalTo(m_digits[0]); left != 0; left &= left - 1) {
-            if (followsFrom(masks, __builtin_ctzll(left)))
-                return true;
-        }
-        return false;
+        quint64 at = starts & masks.equalTo(m_digits[0]);
+        for (int i = 1; i < m_size && at != 0; ++i)
+            at = masks.nextDigits(at) & masks.equalTo(m_digits[i]);
+        return at != 0;
     }
 
 private:
     static constexpr int kMostDigits = 3;
-
-    bool followsFrom(const PhoneDigitMasks &masks, int position) const
-    {
-        for (int i = 1; i < m_size; ++i) {
-            const quint64 after = masks.digits() & ~((quint64(2) << position) - 1);
-            if (after == 0)
-                return false;
-            position = __builtin_ctzll(after);
-            if (!((masks.equalTo(m_digits[i]) >> position) & 1))
-                return false;
-        }
-        return true;
-    }
 
     char m_digits[kMostDigits] = {};
     int m_size = 0;

@@ -1,43 +1,34 @@
 #include "contacts/phone/PhoneNumbers.h"
 
+#include "contacts/phone/PhoneModule.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
-#include <phonenumbers/phonenumberutil.h>
-#include <phonenumbers/shortnumberinfo.h>
 
 namespace telkaro::contacts {
 namespace {
 
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
+using phonelibrary::Library;
 
-// The library's rules are built on first use, a few milliseconds that a
-// command reading no numbers never spends.
-const PhoneNumberUtil &util() { return *PhoneNumberUtil::GetInstance(); }
+// A number is placed only once the module is loaded, so every call that has
+// one finds the library there.
+const Library &library() { return *PhoneModule::library(); }
 
-const i18n::phonenumbers::ShortNumberInfo &shortNumbers()
+QByteArray significantDigits(const PlacedNumber &number)
 {
-    static const i18n::phonenumbers::ShortNumberInfo info;
-    return info;
+    return QByteArray::fromStdString(library().significantNumber(number.number()));
 }
 
-QByteArray significantDigits(const PhoneNumber &number)
-{
-    std::string digits;
-    util().GetNationalSignificantNumber(number, &digits);
-    return QByteArray::fromStdString(digits);
-}
-
-PhoneNumberUtil::PhoneNumberFormat libraryFormat(PhoneFormat format)
+phonelibrary::Form libraryForm(PhoneFormat format)
 {
     switch (format) {
     case PhoneFormat::National:
-        return PhoneNumberUtil::NATIONAL;
+        return phonelibrary::Form::National;
     case PhoneFormat::E164:
-        return PhoneNumberUtil::E164;
+        return phonelibrary::Form::E164;
     default:
-        return PhoneNumberUtil::INTERNATIONAL;
+        return phonelibrary::Form::International;
     }
 }
 
@@ -104,7 +95,7 @@ LocalNumber splitExtension(const QString &text)
 
 } // namespace
 
-PlacedNumber::PlacedNumber(std::unique_ptr<PhoneNumber> number)
+PlacedNumber::PlacedNumber(std::unique_ptr<phonelibrary::Number> number)
     : m_number(std::move(number))
 {}
 PlacedNumber::PlacedNumber(PlacedNumber &&) noexcept = default;
@@ -119,26 +110,28 @@ PhoneNumbers::PhoneNumbers(const QString &region)
 
 std::optional<PlacedNumber> PhoneNumbers::place(const QString &text) const
 {
-    auto number = std::make_unique<PhoneNumber>();
-    if (util().Parse(withoutEmptyExtension(text).toStdString(), m_libraryRegion, number.get())
-        != PhoneNumberUtil::NO_PARSING_ERROR)
+    const Library *rules = PhoneModule::library();
+    if (!rules)
+        return std::nullopt;
+    std::unique_ptr<phonelibrary::Number> number
+        = rules->parse(withoutEmptyExtension(text).toStdString(), m_libraryRegion);
+    if (!number)
         return std::nullopt;
     return PlacedNumber(std::move(number));
 }
 
 bool PhoneNumbers::sameNumber(const PlacedNumber &first, const PlacedNumber &second, int leastDigits) const
 {
-    switch (util().IsNumberMatch(first.number(), second.number())) {
-    case PhoneNumberUtil::EXACT_MATCH:
-    case PhoneNumberUtil::NSN_MATCH:
+    switch (library().match(first.number(), second.number())) {
+    case phonelibrary::Match::Same:
         return true;
-    case PhoneNumberUtil::SHORT_NSN_MATCH:
+    case phonelibrary::Match::OneShortened:
         break;
     default:
         return false;
     }
-    const QByteArray firstDigits = significantDigits(first.number());
-    const QByteArray secondDigits = significantDigits(second.number());
+    const QByteArray firstDigits = significantDigits(first);
+    const QByteArray secondDigits = significantDigits(second);
     if (firstDigits == secondDigits) // one has an extension the other lacks
         return true;
     const PlacedNumber &shorter = firstDigits.size() < secondDigits.size() ? first : second;
@@ -148,13 +141,12 @@ bool PhoneNumbers::sameNumber(const PlacedNumber &first, const PlacedNumber &sec
 
 bool PhoneNumbers::isShortNumberOfRegion(const PlacedNumber &number) const
 {
-    return shortNumbers().IsValidShortNumberForRegion(number.number(), m_libraryRegion)
-        || shortNumbers().IsEmergencyNumber(significantDigits(number.number()).toStdString(), m_libraryRegion);
+    return library().isShortNumberOf(number.number(), m_libraryRegion);
 }
 
-bool PhoneNumbers::isPossible(const PlacedNumber &number) const { return util().IsPossibleNumber(number.number()); }
+bool PhoneNumbers::isPossible(const PlacedNumber &number) const { return library().isPossible(number.number()); }
 
-bool PhoneNumbers::isValid(const PlacedNumber &number) const { return util().IsValidNumber(number.number()); }
+bool PhoneNumbers::isValid(const PlacedNumber &number) const { return library().isValid(number.number()); }
 
 std::optional<QString> PhoneNumbers::formatted(const QString &text, PhoneFormat format, QString *whyNot) const
 {
@@ -164,22 +156,17 @@ std::optional<QString> PhoneNumbers::formatted(const QString &text, PhoneFormat 
     const char *reason = nullptr;
     if (!placed || !isPossible(*placed))
         reason = "it is no telephone number the home region's dialling rules can read";
-    else if (format == PhoneFormat::E164 && placed->number().has_extension())
+    else if (format == PhoneFormat::E164 && library().extension(placed->number()))
         reason = "E.164 has no room for its extension"; // and dropping it would lose it
     if (reason) {
         if (whyNot)
             *whyNot = QLatin1String(reason);
         return std::nullopt;
     }
-    std::string written;
-    util().Format(placed->number(), libraryFormat(format), &written);
-    return QString::fromStdString(written);
+    return QString::fromStdString(library().formatted(placed->number(), libraryForm(format)));
 }
 
-QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const
-{
-    return significantDigits(number.number());
-}
+QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const { return significantDigits(number); }
 
 QString PhoneNumbers::telUri(const QString &text) const
 {
@@ -195,8 +182,10 @@ QString PhoneNumbers::telUri(const QString &text) const
     QString uri = QLatin1String(international ? "tel:+" : "tel:") + digitGroups(local.number);
     if (!local.extension.isEmpty())
         uri += QStringLiteral(";ext=") + local.extension;
-    if (!international && !m_region.isEmpty())
-        uri += QStringLiteral(";phone-context=+%1").arg(util().GetCountryCodeForRegion(m_libraryRegion));
+    // Without the module the home region's country code is not known.
+    const Library *rules = m_region.isEmpty() ? nullptr : PhoneModule::library();
+    if (!international && rules)
+        uri += QStringLiteral(";phone-context=+%1").arg(rules->countryCodeOf(m_libraryRegion));
     return uri;
 }
 
@@ -206,14 +195,12 @@ std::optional<QString> PhoneNumbers::globalTelUri(const QString &text) const
     // A number the rules find possible only as a local one lacks its area
     // code, and 112 is the home region's emergency number, not +49 112: in
     // E.164 either would be another number, so they keep their context.
-    if (!placed || util().IsPossibleNumberWithReason(placed->number()) != PhoneNumberUtil::IS_POSSIBLE
-        || isShortNumberOfRegion(*placed))
+    if (!placed || !library().isPossibleAsWhole(placed->number()) || isShortNumberOfRegion(*placed))
         return std::nullopt;
-    std::string e164;
-    util().Format(placed->number(), PhoneNumberUtil::E164, &e164);
-    QString uri = QStringLiteral("tel:") + QString::fromStdString(e164);
-    if (placed->number().has_extension())
-        uri += QStringLiteral(";ext=") + QString::fromStdString(placed->number().extension());
+    QString uri = QStringLiteral("tel:")
+        + QString::fromStdString(library().formatted(placed->number(), phonelibrary::Form::E164));
+    if (const std::optional<std::string> extension = library().extension(placed->number()))
+        uri += QStringLiteral(";ext=") + QString::fromStdString(*extension);
     return uri;
 }
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <optional>
 
-namespace i18n::phonenumbers {
-class PhoneNumber;
-}
-
 namespace telkaro::contacts {
+
+namespace phonelibrary {
+class Number;
+} // namespace phonelibrary
 
 // How import and sync write the numbers they take.
 enum class PhoneFormat { AsIs, International, National, E164 };
@@ -19,21 +19,23 @@ enum class PhoneFormat { AsIs, International, National, E164 };
 class PlacedNumber
 {
 public:
-    explicit PlacedNumber(std::unique_ptr<i18n::phonenumbers::PhoneNumber> number);
+    explicit PlacedNumber(std::unique_ptr<phonelibrary::Number> number);
     PlacedNumber(PlacedNumber &&) noexcept;
     PlacedNumber &operator=(PlacedNumber &&) noexcept;
     ~PlacedNumber();
 
-    const i18n::phonenumbers::PhoneNumber &number() const { return *m_number; }
+    const phonelibrary::Number &number() const { return *m_number; }
 
 private:
-    std::unique_ptr<i18n::phonenumbers::PhoneNumber> m_number;
+    std::unique_ptr<phonelibrary::Number> m_number;
 };
 
 // Telephone numbers as phones understand them, written as people write them
 // and read with the home region's dialling rules (libphonenumber). The
-// library is asked only through here, so that its rules are built the first
-// time a number is read, never for a command that reads none.
+// library is asked only through here, so that its module is loaded and its
+// rules are built the first time a number is read, never for a command that
+// reads none. Without its module no number is placed: the callers read
+// numbers by their digits, as they do without a home region.
 class PhoneNumbers
 {
 public:

@@ -22,7 +22,8 @@ public:
     {}
 
     bool isReady() const { return m_value || m_future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-    // Waits for the value the first time.
+    // Waits for the value the first time; once it has returned, threads may
+    // call it at once.
     const T &value() const
     {
         if (!m_value)

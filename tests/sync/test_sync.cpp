@@ -220,9 +220,9 @@ void writeWholeJournal()
     putBytes(journalPath(), whole);
 }
 
-// Anna changed, Carl blanked, Eva added in the file, Nina's card added; the
-// sync of that stops at its state, with the cards and the file in place.
-void stopASyncAtItsState()
+// After a first sync of Anna and Carl: Anna changed, Carl blanked, Eva added
+// in the file, Nina's card added.
+void changeBothSidesAfterAFirstSync()
 {
     writeDirectoryFile(kFile,
         {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
@@ -233,6 +233,13 @@ void stopASyncAtItsState()
     records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk")));
     writeDirectoryFile(kFile, records);
     writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina;;;\nFN:Nina Nyberg\nEND:VCARD\n");
+}
+
+// The sync of changeBothSidesAfterAFirstSync() stops at its state, with the
+// cards and the file in place.
+void stopASyncAtItsState()
+{
+    changeBothSidesAfterAFirstSync();
     failing(HostCall::Rename, ENOSPC, 5).arm(); // the journal, two cards, the trash, the file, the state
     const SyncRun stopped = runSync();
     faults::clear();
@@ -1204,15 +1211,7 @@ void TestSync::aStoppedSyncTellsOnlyWhatItDid()
     QFETCH(QString, error);
     QFETCH(int, linesTold);
     QFETCH(bool, fileReplaced);
-    writeDirectoryFile(kFile,
-        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
-    QCOMPARE(runSync().exitCode, 0);
-    QList<EntryRecord> records = readDirectoryFile(kFile);
-    records[0].setText(Field::Phone1, QStringLiteral("11"));
-    records[1] = EntryRecord();
-    records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk")));
-    writeDirectoryFile(kFile, records);
-    writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina;;;\nFN:Nina Nyberg\nEND:VCARD\n");
+    changeBothSidesAfterAFirstSync();
     const QMap<QString, QByteArray> before = snapshot();
     const QStringList planned = changes(runSync({QStringLiteral("--dry-run")}));
     // In the order told, which is not the order done: Carl's trashing comes after both cards.

@@ -11,7 +11,9 @@ namespace telkaro::host {
 // spreads over processors, each item on data of its own. Where no thread can
 // be started, this one does all. While a test has a fault armed, this one
 // does all in order, so that the n-th call of an operation is always the
-// same one. Returns once every call has returned.
+// same one. Returns once every call has returned. When a call throws, the
+// items not yet started are left, and the exception is thrown here once the calls
+// under way have returned.
 void forEachOnThreads(std::size_t count, const std::function<void(std::size_t)> &work);
 
 constexpr std::size_t kItemsPerThread = 500;

@@ -2,7 +2,10 @@
 
 #include <QSet>
 #include <QtTest>
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace telkaro;
@@ -14,6 +17,8 @@ class TestThreadShares : public QObject
 private slots:
     void everyItemOnceOnAsManyThreadsAsItNeeds_data();
     void everyItemOnceOnAsManyThreadsAsItNeeds();
+    void anExceptionIsThrownHereOnceEveryCallReturned_data();
+    void anExceptionIsThrownHereOnceEveryCallReturned();
 };
 
 void TestThreadShares::everyItemOnceOnAsManyThreadsAsItNeeds_data()
@@ -43,6 +48,42 @@ void TestThreadShares::everyItemOnceOnAsManyThreadsAsItNeeds()
     QVERIFY(threads.size() <= mostThreads);
     if (count > 0 && mostThreads == 1) // no thread started for a few items
         QCOMPARE(threads, QSet<std::thread::id>{std::this_thread::get_id()});
+}
+
+void TestThreadShares::anExceptionIsThrownHereOnceEveryCallReturned_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("throwing");
+    QTest::newRow("on this thread alone") << 10 << 3;
+    QTest::newRow("among four threads, first item") << int(host::kItemsPerThread) * 4 << 0;
+    QTest::newRow("among four threads, last item") << int(host::kItemsPerThread) * 4 << int(host::kItemsPerThread) * 4 - 1;
+}
+
+// Whichever thread takes the throwing item, the caller gets the exception,
+// and no call runs on after forEachOnThreads() has returned.
+void TestThreadShares::anExceptionIsThrownHereOnceEveryCallReturned()
+{
+    QFETCH(int, count);
+    QFETCH(int, throwing);
+    std::atomic<int> running{0};
+    std::atomic<int> calls{0};
+    bool thrown = false;
+    try {
+        host::forEachOnThreads(std::size_t(count), [&](std::size_t i) {
+            ++running;
+            ++calls;
+            std::this_thread::yield();
+            --running;
+            if (int(i) == throwing)
+                throw std::runtime_error("item " + std::to_string(i));
+        });
+    } catch (const std::runtime_error &error) {
+        thrown = true;
+        QCOMPARE(QByteArray(error.what()), "item " + QByteArray::number(throwing));
+    }
+    QVERIFY(thrown);
+    QCOMPARE(running.load(), 0);
+    QVERIFY(calls.load() <= count);
 }
 
 QTEST_GUILESS_MAIN(TestThreadShares)

@@ -2,6 +2,8 @@
 // loaded: the first number read says so on standard error, once, and every
 // reader of numbers goes by the digits, as it does without a home region.
 // The fault seam fails the load before anything of this process reads a number.
+// who's rule reads its number on a thread of its own, but not while a fault
+// is armed: then the load, and the fault it takes, are the calling thread's.
 #include "contacts/phone/PhoneCheck.h"
 #include "contacts/phone/PhoneModule.h"
 #include "contacts/phone/PhonePrefixRule.h"
@@ -14,6 +16,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 using namespace telkaro;
@@ -55,16 +58,21 @@ private slots:
     void checkFindsNothing();
     void formsNeedTheRules();
     void theBuildsModuleLoads();
+    void aFaultArmedLoadsOnTheCallingThread();
 
 private:
     QByteArray m_firstSaid;
+    std::thread::id m_loadingThread;
 };
 
 void TestPhoneModule::initTestCase()
 {
     faults::injectHost(HostCall::LoadModule, ENOENT);
-    m_firstSaid
-        = standardErrorOf([] { QVERIFY(!PhoneNumbers(QStringLiteral("DE")).place(QStringLiteral("030 1234567"))); });
+    faults::runBefore(HostCall::LoadModule, [this] { m_loadingThread = std::this_thread::get_id(); });
+    m_firstSaid = standardErrorOf([] {
+        const SamePhoneRule rule(QStringLiteral("+49 30 1234567"), QStringLiteral("DE"));
+        QVERIFY(rule.guessHolds()); // no number placed: the digits are all there is
+    });
 }
 
 void TestPhoneModule::saysOnceThatNumbersAreReadByDigits()
@@ -142,6 +150,8 @@ void TestPhoneModule::theBuildsModuleLoads()
     QVERIFY(library);
     QCOMPARE(library->countryCodeOf("DE"), 49);
 }
+
+void TestPhoneModule::aFaultArmedLoadsOnTheCallingThread() { QCOMPARE(m_loadingThread, std::this_thread::get_id()); }
 
 QTEST_GUILESS_MAIN(TestPhoneModule)
 #include "test_phonemodule.moc"

@@ -56,7 +56,8 @@ void TestThreadShares::anExceptionIsThrownHereOnceEveryCallReturned_data()
     QTest::addColumn<int>("throwing");
     QTest::newRow("on this thread alone") << 10 << 3;
     QTest::newRow("among four threads, first item") << int(host::kItemsPerThread) * 4 << 0;
-    QTest::newRow("among four threads, last item") << int(host::kItemsPerThread) * 4 << int(host::kItemsPerThread) * 4 - 1;
+    QTest::newRow("among four threads, last item")
+        << int(host::kItemsPerThread) * 4 << int(host::kItemsPerThread) * 4 - 1;
 }
 
 // Whichever thread takes the throwing item, the caller gets the exception,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Faults.h"
+
 #include <chrono>
 #include <future>
 #include <optional>
@@ -8,14 +10,19 @@ namespace telkaro::contacts {
 
 // A value worked out with the home region's dialling rules on a thread of its
 // own: the library builds its rules for every country when a number is first
-// read (some milliseconds), and meanwhile the caller reads its file.
+// read (some milliseconds), and meanwhile the caller reads its file. While a
+// test has a fault armed, the value is worked out here and now, so that no
+// other thread takes an armed fault (the module's load among them).
 template <typename T> class RulesReading
 {
 public:
-    template <typename Work>
-    explicit RulesReading(Work &&work)
-        : m_future(std::async(std::launch::async, std::forward<Work>(work)))
-    {}
+    template <typename Work> explicit RulesReading(Work &&work)
+    {
+        if (faults::anyArmed())
+            m_value = work();
+        else
+            m_future = std::async(std::launch::async, std::forward<Work>(work));
+    }
     // A value known at once.
     explicit RulesReading(T value)
         : m_value(std::move(value))

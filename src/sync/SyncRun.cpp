@@ -240,10 +240,19 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     QFile::remove(journalFile(folder));
 }
 
+void refuseAnotherFile(const VdirFolder &folder, const QString &keptWith, const QString &directoryFile)
+{
+    if (!keptWith.isEmpty() && keptWith != directoryFile)
+        throw SyncStopped{folder.path(),
+            QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
+                .arg(keptWith, folder.stateFolder())};
+}
+
 // What a stopped sync reached, learnt from its journal; saved as the state
 // before anything else is done, so that a sync stopped again learns from
 // its own journal.
-SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vector<EntryRecord> &records, bool dryRun)
+SyncState afterJournal(const VdirFolder &folder, SyncState state, const QString &directoryFile,
+    const std::vector<EntryRecord> &records, bool dryRun)
 {
     if (!QFile::exists(journalFile(folder)))
         return state;
@@ -252,6 +261,8 @@ SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vec
     check(SyncJournal::load(journalFile(folder), journal, error), journalFile(folder));
     if (!error.isEmpty())
         throw SyncStopped{journalFile(folder), error};
+    // A stopped first sync of another file leaves no state to tell it, only its journal.
+    refuseAnotherFile(folder, journal.changes.directoryFile, directoryFile);
     // A journal over another state than this one is of a sync that went on
     // to save its state: nothing is left to learn from it.
     const bool outlived = journal.baseGeneration != state.generation;
@@ -300,10 +311,7 @@ SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool
     if (!error.isEmpty())
         throw SyncStopped{stateFile(folder), error};
     check(keptCode, folder.syncedFolder());
-    if (!state.directoryFile.isEmpty() && state.directoryFile != directoryFile)
-        throw SyncStopped{folder.path(),
-            QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
-                .arg(state.directoryFile, folder.stateFolder())};
+    refuseAnotherFile(folder, state.directoryFile, directoryFile);
     const bool hadEntries = std::any_of(
         state.pairs.begin(), state.pairs.end(), [](const SyncPair &pair) { return pair.recordNumber >= 0; });
     if (!fileExists && hadEntries)
@@ -332,16 +340,17 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    SyncState state = afterJournal(
-        folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
+    const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
+    SyncState state
+        = afterJournal(folder, loadState(folder, absoluteName, fileExists, dryRun), absoluteName, records, dryRun);
     std::vector<CardInput> cards = gatherCards(folder, state, report.lines);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
-    const bool saveAnew = state.olderFormat || state.directoryFile != QFileInfo(fileName).absoluteFilePath();
+    const bool saveAnew = state.olderFormat || state.directoryFile != absoluteName;
     SyncPlan plan = planSync(
         records, std::move(state), cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
         [&](const QString &name) { return readCard(folder, name); }, options.phones);
-    plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
+    plan.state.directoryFile = absoluteName;
     report.notes = plan.notes;
     report.counts = plan.counts;
     Progress progress;

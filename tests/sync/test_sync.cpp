@@ -303,6 +303,9 @@ private slots:
     void aStateOfTheSecondFormatIsTakenOver();
     void aJournalOfTheFirstFormatIsLearntFrom();
     void aJournalWhoseSyncSavedItsStateIsLetGo();
+    void aStateWhosePairsDisagreeWithItsCountIsRefused_data();
+    void aStateWhosePairsDisagreeWithItsCountIsRefused();
+    void aJournalOfAnotherFileIsRefused();
     void aStateFolderThatIsALinkIsRefused_data();
     void aStateFolderThatIsALinkIsRefused();
 
@@ -1408,6 +1411,65 @@ void TestSync::aJournalWhoseSyncSavedItsStateIsLetGo()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(changes(run), QStringList());
     QCOMPARE(snapshot(), settled);
+}
+
+void TestSync::aStateWhosePairsDisagreeWithItsCountIsRefused_data()
+{
+    QTest::addColumn<int>("pairsKept");
+    QTest::addColumn<QByteArray>("count");
+    QTest::newRow("cut after a pair's line") << 2 << QByteArray("3");
+    QTest::newRow("a count above the pairs") << 3 << QByteArray("4");
+    QTest::newRow("a count below the pairs") << 3 << QByteArray("2");
+    QTest::newRow("a negative count") << 3 << QByteArray("-3");
+}
+
+// A state that lost its last pairs would leave their cards and entries to be
+// paired afresh, and a card edited since would take its entry's old values.
+void TestSync::aStateWhosePairsDisagreeWithItsCountIsRefused()
+{
+    QFETCH(int, pairsKept);
+    QFETCH(QByteArray, count);
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("1")),
+            entry(QStringLiteral("Bo"), QStringLiteral("Ek"), QStringLiteral("2")),
+            entry(QStringLiteral("Carl"), QStringLiteral("Dahl"), QStringLiteral("3"))});
+    QCOMPARE(runSync().exitCode, 0);
+    const QList<QByteArray> lines = fileBytes(statePath()).split('\n');
+    QList<QByteArray> header = lines[0].split('\t');
+    QCOMPARE(header.value(2), QByteArray("3"));
+    header[2] = count;
+    putBytes(statePath(), header.join('\t') + '\n' + lines.mid(1, 1 + pairsKept).join('\n') + '\n');
+    const QString carl = cardNamed(kVdir, "FN:Carl Dahl");
+    writeCard(carl, readCard(carl).replace("\r\n", "\n").replace(":3\n", ":33\n"));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: %1: %1 is damaged").arg(statePath())}));
+    QCOMPARE(snapshot(), before);
+}
+
+// A first sync of another file, stopped, leaves only its journal: learnt from,
+// it would take this file's entries for that one's, edited.
+void TestSync::aJournalOfAnotherFileIsRefused()
+{
+    writeDirectoryFile(QStringLiteral("other.tkr"),
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
+    failing(HostCall::Rename, ENOSPC, 2).arm(); // the journal and a card
+    QCOMPARE(runToolHere({QStringLiteral("sync"), QStringLiteral("other.tkr"), kVdir}).exitCode, 1);
+    faults::clear();
+    QVERIFY(QFile::exists(journalPath()));
+    QCOMPARE(cardValues(kVdir), QStringList({QStringLiteral("Anna/Berg///")}));
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Bo"), QStringLiteral("Ek")), entry(QStringLiteral("Eva"), QStringLiteral("Falk"))});
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err.size(), 1);
+    QVERIFY(run.err.first().contains(QStringLiteral("last kept in step with %1, not with this file")
+                                         .arg(QFileInfo(QStringLiteral("other.tkr")).absoluteFilePath())));
+    QCOMPARE(snapshot(), before);
 }
 
 void TestSync::aStateFolderThatIsALinkIsRefused_data()

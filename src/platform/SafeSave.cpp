@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,29 +98,35 @@ int copyAtomically(const QString &source, const QString &target)
 
 int readAll(const QString &path, QByteArray &content, qint64 limit)
 {
-    Descriptor in(host::open(QFile::encodeName(resolve(path)), O_RDONLY | O_CLOEXEC));
+    return readAllAsWritten(QFile::encodeName(resolve(path)), content, limit);
+}
+
+int readAllAsWritten(const QByteArray &path, QByteArray &content, qint64 limit)
+{
+    Descriptor in(host::open(path, O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errnoCode();
-    QByteArray data;
-    // Room for the whole file at once, so a large one is not copied as it grows.
+    // Room for the whole file and one byte more, read in place: a file read
+    // at its size then needs one more read to see its end, and no copy.
     struct stat st
     {
     };
-    if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode))
-        data.reserve(limit < 0 ? st.st_size : std::min<qint64>(st.st_size, limit));
-    QByteArray block(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 room = limit < 0 ? block.size() : std::min<qint64>(block.size(), limit - data.size());
-        if (room == 0)
-            break;
-        const ssize_t n = host::read(in.get(), block.data(), room);
+    const qint64 size = ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    const qint64 most = limit < 0 ? std::numeric_limits<qint64>::max() : limit;
+    QByteArray data(std::min<qint64>(std::max<qint64>(size + 1, 1 << 12), most), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < most) {
+        if (filled == data.size())
+            data.resize(std::min<qint64>(data.size() * 2, most));
+        const ssize_t n = host::read(in.get(), data.data() + filled, size_t(data.size() - filled));
         if (n < 0)
             return errnoCode();
         if (n == 0)
             break;
-        data.append(block.constData(), n);
+        filled += n;
     }
-    content = data;
+    data.truncate(filled);
+    content = std::move(data);
     return 0;
 }
 

@@ -43,5 +43,8 @@ int copyAtomically(const QString &source, const QString &target);
 // Reads a whole file, or no more than its first `limit` bytes when `limit`
 // is not negative; returns 0 or the I/O code.
 int readAll(const QString &path, QByteArray &content, qint64 limit = -1);
+// The same for a path taken as it is written, with no search for another
+// letter case: for names just listed from their folder.
+int readAllAsWritten(const QByteArray &path, QByteArray &content, qint64 limit = -1);
 
 } // namespace telkaro::files

@@ -73,10 +73,10 @@ std::optional<SyncCard> SyncCard::parse(const QByteArray &content, QString &erro
     // The parser skips a leading byte-order mark and counts the properties'
     // places after it; with every mark gone (a careless converter writes
     // two), it sees no mark at all and its places are places in m_text.
-    QByteArrayView text(content);
-    while (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-    card.m_text = text.toByteArray();
+    qsizetype marks = 0;
+    while (QByteArrayView(content).sliced(marks).startsWith("\xEF\xBB\xBF"))
+        marks += 3;
+    card.m_text = marks ? content.sliced(marks) : content;
     StrictParse parse;
     contacts::parseVCards(card.m_text, contacts::TextEncoding::utf8(), parse);
     error = checkShape(parse);
@@ -85,15 +85,6 @@ std::optional<SyncCard> SyncCard::parse(const QByteArray &content, QString &erro
     if (!error.isEmpty())
         return std::nullopt;
     card.m_card = std::move(parse.cards.first());
-    // Nothing but blank lines follows END:VCARD, or the parser would have said
-    // so; blank as the parser sees it, which counts \v and \f as blanks too.
-    qsizetype last = card.m_text.size() - 1;
-    while (last >= 0 && QByteArrayView(" \t\n\v\f\r").contains(card.m_text[last]))
-        --last;
-    card.m_endAt = card.m_text.lastIndexOf('\n', last) + 1;
-    // END:VCARD may be folded over several lines: new properties go before the first.
-    while (card.m_endAt >= 2 && QByteArrayView(" \t").contains(card.m_text[card.m_endAt]))
-        card.m_endAt = card.m_text.lastIndexOf('\n', card.m_endAt - 2) + 1;
     return card;
 }
 

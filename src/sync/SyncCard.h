@@ -23,7 +23,8 @@ public:
 
     const contacts::VCard &card() const { return m_card; }
     const QByteArray &text() const { return m_text; } // the file without a byte-order mark
-    qsizetype endAt() const { return m_endAt; } // where the END:VCARD line starts in text()
+    // Where the END:VCARD line starts in text(): new properties go before its first physical line.
+    qsizetype endAt() const { return m_card.endAt; }
     int indexOf(QLatin1String name) const; // the first property of that name, or -1
     QString uid() const;
     // A property's name and parameters, unfolded, up to the colon.
@@ -31,7 +32,6 @@ public:
 
 private:
     QByteArray m_text;
-    qsizetype m_endAt = 0;
     contacts::VCard m_card;
 };
 

@@ -168,7 +168,7 @@ private:
     const CardInput *findCard(const SyncPair &pair)
     {
         if (pair.cardUnchanged) {
-            m_unchangedCard = {{pair.card, pair.stamp}, true, {}};
+            m_unchangedCard = {{pair.card, pair.stamp}, true, {}, {}};
             return &m_unchangedCard;
         }
         const QString &name = pair.card;
@@ -187,6 +187,11 @@ private:
     QByteArray bytesOf(const CardInput &input) const
     {
         return input.unchanged ? m_readCard(input.file.name) : input.bytes;
+    }
+
+    static CardHash hashOf(const CardInput &input, const QByteArray &bytes)
+    {
+        return input.hash ? *input.hash : cardHashOf(bytes);
     }
 
     // A pair of the new state: while a pair of the last state is settled, in
@@ -256,7 +261,7 @@ private:
     {
         if (!input)
             return;
-        if (input->unchanged || cardHashOf(input->bytes) == pair.cardHash) {
+        if (input->unchanged || hashOf(*input, input->bytes) == pair.cardHash) {
             keep(pair.card, -1, pair.entry, pair.cardHash, input->file.stamp);
             return;
         }
@@ -290,7 +295,7 @@ private:
             settleWithoutCard(pair, now, entryChanged);
             return;
         }
-        const CardHash hash = input->unchanged ? pair.cardHash : cardHashOf(input->bytes);
+        const CardHash hash = input->unchanged ? pair.cardHash : hashOf(*input, input->bytes);
         const bool cardTouched = hash != pair.cardHash;
         if (entryGone && !cardTouched) {
             trashCard(pair);
@@ -310,7 +315,7 @@ private:
         const MappedCard mapped = mapCard(*card, m_phones);
         const EntryRecord values = valuesOnly(mapped.record);
         const bool cardValuesKept = holdsValues(*card, values, pair.entry);
-        LooseCard loose{pair.card, bytes, cardHashOf(bytes), input->file.stamp, mapped};
+        LooseCard loose{pair.card, bytes, hashOf(*input, bytes), input->file.stamp, mapped};
         if (entryGone && cardValuesKept)
             trashCard(pair);
         else if (entryGone)
@@ -408,10 +413,10 @@ private:
         MappedCard mapped = mapCard(*card, m_phones);
         if (mapped.record.isNameless()) {
             say(u'!', QStringLiteral("card %1: no name, so no entry").arg(input.file.name));
-            keep(input.file.name, -1, valuesOnly(mapped.record), cardHashOf(bytes), input.file.stamp);
+            keep(input.file.name, -1, valuesOnly(mapped.record), hashOf(input, bytes), input.file.stamp);
             return;
         }
-        m_looseCards.push_back({input.file.name, bytes, cardHashOf(bytes), input.file.stamp, std::move(mapped)});
+        m_looseCards.push_back({input.file.name, bytes, hashOf(input, bytes), input.file.stamp, std::move(mapped)});
     }
 
     // An entry and a card that hold the same values are one contact: after a

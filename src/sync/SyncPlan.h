@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace telkaro::sync {
@@ -22,6 +23,7 @@ struct CardInput
     CardFile file;
     bool unchanged = false; // same stamp as in the state: bytes not read
     QByteArray bytes;
+    std::optional<CardHash> hash; // cardHashOf(bytes), when taken as they were read
 };
 
 // Reads a card the plan needs after all; throws when it cannot.

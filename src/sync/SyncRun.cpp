@@ -5,6 +5,7 @@
 #include "core/HistoryChanges.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
+#include "platform/ThreadShares.h"
 #include "sync/JournalResolution.h"
 #include "sync/SyncState.h"
 #include "sync/SyncedCards.h"
@@ -55,31 +56,54 @@ std::vector<EntryRecord> readRecords(DirectoryFile &file)
     return records;
 }
 
+// The cards whose bytes the plan needs, read and hashed on a few threads: a
+// card's opening and reading cost the kernel more than the plan's work on
+// it. A failure names the first card, in the order of their names, that
+// could not be read.
+void readCards(const VdirFolder &folder, std::vector<CardInput> &cards)
+{
+    std::vector<int> codes(cards.size(), 0);
+    host::forEachOnThreads(cards.size(), [&](std::size_t i) {
+        codes[i] = folder.read(cards[i].file.name, cards[i].bytes);
+        if (codes[i] == 0)
+            cards[i].hash = cardHashOf(cards[i].bytes);
+    });
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        check(codes[i], folder.path() + QLatin1Char('/') + cards[i].file.name);
+}
+
 // The cards the pairs cannot tell: those new or changed since the last sync,
 // read, in the order of their names. A card with its pair's stamp is marked
 // on its pair instead, so a vdir in step costs no more than a table of the
-// pairs by name, whose keys are the pairs' own names.
-std::vector<CardInput> gatherCards(const VdirFolder &folder, SyncState &state, QStringList &lines)
+// pairs by name, whose keys are the pairs' own names. The cards no pair
+// names are kept ahead (unless `keptAhead` is left empty, in a dry run)
+// while the others are read.
+std::vector<CardInput> gatherCards(
+    const VdirFolder &folder, SyncState &state, QStringList &lines, std::optional<CardsKeptAhead> *keptAhead)
 {
     QHash<QString, SyncPair *> pairs;
     pairs.reserve(qsizetype(state.pairs.size()));
     for (SyncPair &pair : state.pairs)
         pairs.insert(pair.card, &pair);
     std::vector<CardInput> cards;
+    std::vector<CardFile> unpaired;
     const std::vector<PassedOverFile> passedOver = folder.cards([&](CardFile &&file) {
         SyncPair *pair = pairs.value(file.name, nullptr);
+        if (!pair && keptAhead)
+            unpaired.push_back(file);
         if (pair && pair->stamp == file.stamp)
             pair->cardUnchanged = true;
         else
-            cards.push_back({std::move(file), false, {}});
+            cards.push_back({std::move(file), false, {}, {}});
     });
     QHash<QString, SyncPair *>().swap(pairs);
+    if (keptAhead)
+        keptAhead->emplace(folder, std::move(unpaired));
     for (const PassedOverFile &file : passedOver)
         lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
     std::sort(
         cards.begin(), cards.end(), [](const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; });
-    for (CardInput &card : cards)
-        check(folder.read(card.file.name, card.bytes), folder.path() + QLatin1Char('/') + card.file.name);
+    readCards(folder, cards);
     return cards;
 }
 
@@ -343,7 +367,8 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
     SyncState state
         = afterJournal(folder, loadState(folder, absoluteName, fileExists, dryRun), absoluteName, records, dryRun);
-    std::vector<CardInput> cards = gatherCards(folder, state, report.lines);
+    std::optional<CardsKeptAhead> keptAhead;
+    std::vector<CardInput> cards = gatherCards(folder, state, report.lines, dryRun ? nullptr : &keptAhead);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
     const bool saveAnew = state.olderFormat || state.directoryFile != absoluteName;
@@ -373,6 +398,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<CardInput>().swap(cards);
     std::vector<EntryRecord>().swap(records);
     folder.emptyTrashOlderThan(kTrashDays);
+    keptAhead->claim();
     check(SyncedCards(folder).refresh(plan.state.pairs), folder.syncedFolder());
 }
 

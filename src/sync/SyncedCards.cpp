@@ -1,5 +1,6 @@
 #include "sync/SyncedCards.h"
 
+#include "platform/Faults.h"
 #include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace telkaro::sync {
 namespace {
@@ -133,6 +136,70 @@ int SyncedCards::toTrash(const QString &name, const QByteArray &made) const
             return m_folder.linkToTrash(path, name);
     }
     return m_folder.copyToTrash(name, made);
+}
+
+namespace {
+
+void keepAhead(
+    const QByteArray &vdir, const QByteArray &synced, const std::vector<CardFile> &cards, std::vector<QByteArray> &made)
+{
+    const QHash<QByteArray, qint64> kept = keptFiles(synced);
+    for (const CardFile &card : cards) {
+        const QByteArray name = QFile::encodeName(card.name);
+        if (kept.contains(name) || kept.contains(name + kCopySuffix))
+            continue;
+        const QByteArray link = synced + name;
+        if (host::link(vdir + name, link) != 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::lstat(link.constData(), &st) == 0 && qint64(st.st_ino) == card.stamp.inode)
+            made.push_back(link);
+        else
+            host::unlink(link);
+    }
+}
+
+} // namespace
+
+CardsKeptAhead::CardsKeptAhead(const VdirFolder &folder, std::vector<CardFile> cards)
+{
+    if (cards.empty())
+        return; // no thread, and no listing of the kept cards
+    const QByteArray vdir = QFile::encodeName(folder.path() + QLatin1Char('/'));
+    const QByteArray synced = QFile::encodeName(folder.syncedFolder() + QLatin1Char('/'));
+    if (faults::anyArmed()) {
+        // Here and now, so that the n-th call of an operation is always the same one.
+        keepAhead(vdir, synced, cards, m_made);
+        return;
+    }
+    try {
+        m_thread = std::thread(keepAhead, vdir, synced, std::move(cards), std::ref(m_made));
+    } catch (const std::system_error &) {
+        // No thread to spare: refresh() keeps them all.
+    }
+}
+
+CardsKeptAhead::~CardsKeptAhead()
+{
+    wait();
+    if (!m_claimed) {
+        for (const QByteArray &link : m_made)
+            host::unlink(link);
+    }
+}
+
+void CardsKeptAhead::claim()
+{
+    wait();
+    m_claimed = true;
+}
+
+void CardsKeptAhead::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace telkaro::sync

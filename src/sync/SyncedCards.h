@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <thread>
 #include <vector>
 
 namespace telkaro::sync {
@@ -32,6 +33,33 @@ private:
     int keep(const SyncPair &pair, bool anyKept) const;
 
     const VdirFolder &m_folder;
+};
+
+// Keeps the cards new to the sync (no pair of the state names them, and
+// nothing is kept under their names) on a thread of its own while the sync
+// reads and plans: a link costs the file system about what reading the card
+// costs. A link is only a second name of the card as the listing found it;
+// one whose card was replaced since goes at once, and one the sync does not
+// pair goes at SyncedCards::refresh(), which also makes any that failed here.
+// A sync that stops before it comes to claim them leaves none behind. While
+// a test has a fault armed, they are made at once, on the calling thread.
+class CardsKeptAhead
+{
+public:
+    CardsKeptAhead(const VdirFolder &folder, std::vector<CardFile> cards);
+    ~CardsKeptAhead();
+    CardsKeptAhead(const CardsKeptAhead &) = delete;
+    CardsKeptAhead &operator=(const CardsKeptAhead &) = delete;
+
+    // Waits for the links and leaves them for refresh().
+    void claim();
+
+private:
+    void wait();
+
+    std::thread m_thread;
+    std::vector<QByteArray> m_made; // written by the thread until it is joined
+    bool m_claimed = false;
 };
 
 } // namespace telkaro::sync

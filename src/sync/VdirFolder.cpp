@@ -3,6 +3,7 @@
 #include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
+#include "platform/ThreadShares.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -232,26 +233,54 @@ void VdirFolder::removeLeftovers() const
     ::closedir(dir);
 }
 
+namespace {
+
+// A stat of each of `names`, on a few threads: for a vdir of many cards, the
+// most of what a sync with nothing to do costs. Each card is handed over
+// here, in the order of `names`.
+void statAndHandOver(int folderFd, const std::vector<QByteArray> &names, std::vector<PassedOverFile> &passedOver,
+    const std::function<void(CardFile &&)> &take)
+{
+    std::vector<CardStamp> stamps(names.size());
+    std::vector<QString> whys(names.size());
+    host::forEachOnThreads(names.size(), [&](std::size_t i) {
+        struct stat st
+        {
+        };
+        whys[i] = whyNoCard(names[i], folderFd, st);
+        stamps[i] = cardStampOf(st);
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!whys[i].isEmpty())
+            passedOver.push_back({shownFileName(names[i]), whys[i]});
+        else
+            take({QString::fromUtf8(names[i]), stamps[i]});
+    }
+}
+
+} // namespace
+
 std::vector<PassedOverFile> VdirFolder::cards(const std::function<void(CardFile &&)> &take) const
 {
+    // A few thousand names at a time: enough for the threads, and little held beside what is handed over.
+    constexpr std::size_t kNamesAtOnce = 8 * host::kItemsPerThread;
     std::vector<PassedOverFile> passedOver;
     const QByteArray folder = QFile::encodeName(m_path);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return passedOver;
     const int fd = ::dirfd(dir);
-    while (const struct dirent *entry = ::readdir(dir)) {
-        if (!endsInVcf(entry->d_name))
-            continue;
-        const QByteArray name(entry->d_name);
-        struct stat st
-        {
-        };
-        if (const QString why = whyNoCard(name, fd, st); !why.isEmpty())
-            passedOver.push_back({shownFileName(name), why});
-        else
-            take({QString::fromUtf8(name), cardStampOf(st)});
+    std::vector<QByteArray> names;
+    names.reserve(kNamesAtOnce);
+    for (const struct dirent *entry; (entry = ::readdir(dir));) {
+        if (endsInVcf(entry->d_name))
+            names.emplace_back(entry->d_name);
+        if (names.size() == kNamesAtOnce) {
+            statAndHandOver(fd, names, passedOver, take);
+            names.clear();
+        }
     }
+    statAndHandOver(fd, names, passedOver, take);
     ::closedir(dir);
     // In the order of their names, so that a sync tells them in the same order every time.
     std::sort(passedOver.begin(), passedOver.end(),
@@ -261,7 +290,7 @@ std::vector<PassedOverFile> VdirFolder::cards(const std::function<void(CardFile 
 
 int VdirFolder::read(const QString &name, QByteArray &content) const
 {
-    return files::readAll(m_path + QLatin1Char('/') + name, content);
+    return files::readAllAsWritten(QFile::encodeName(m_path + QLatin1Char('/') + name), content);
 }
 
 int VdirFolder::write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const

@@ -42,6 +42,10 @@ private slots:
     void writesOneCardPerEntry();
     void leavesOutEmptyProperties();
     void escapesTextValues();
+    void undoesTheEscapesOfTextValues_data();
+    void undoesTheEscapesOfTextValues();
+    void tellsWhereTheLineThatEndsACardStarts_data();
+    void tellsWhereTheLineThatEndsACardStarts();
     void foldsLongLinesWithoutSplittingACharacter();
     void foldsALineThatIsNoUtf8();
     void reportsControlCharacters();
@@ -92,6 +96,57 @@ void TestVCard::escapesTextValues()
     QVERIFY(card.contains("\r\nN:C\\,D;A\\;B;;;\r\n"));
     QVERIFY(card.contains("\r\nFN:A\\;B C\\,D\r\n"));
     QVERIFY(card.contains("\r\nNOTE:x\\\\y\\nz\r\n"));
+}
+
+void TestVCard::undoesTheEscapesOfTextValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no escape") << QByteArray("plain text") << QStringLiteral("plain text");
+    QTest::newRow("each escape") << QByteArray("a\\,b\\;c\\:d\\\\e\\nf\\Ng") << QStringLiteral("a,b;c:d\\e\nf\ng");
+    QTest::newRow("at both ends") << QByteArray("\\nmiddle\\,") << QStringLiteral("\nmiddle,");
+    QTest::newRow("a backslash escaped before n") << QByteArray("x\\\\ny") << QStringLiteral("x\\ny");
+    QTest::newRow("an unknown escape stays") << QByteArray("x\\ty") << QStringLiteral("x\\ty");
+    QTest::newRow("a backslash at the end stays") << QByteArray("x\\") << QStringLiteral("x\\");
+    QTest::newRow("a long run between escapes")
+        << QByteArray(3000, 'r') + "\\n" + QByteArray(3000, 's') << QString(3000, u'r') + u'\n' + QString(3000, u's');
+}
+
+void TestVCard::undoesTheEscapesOfTextValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, text);
+    const VCardParse parse = parseVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:" + value + "\r\nEND:VCARD\r\n");
+    QCOMPARE(parse.cards.size(), 1);
+    QCOMPARE(parse.cards.first().properties.first().text(), text);
+}
+
+void TestVCard::tellsWhereTheLineThatEndsACardStarts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("endLine"); // the text from where the first card ends
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n";
+    QTest::newRow("END:VCARD") << card + "END:VCARD\r\n" << QByteArray("END:VCARD\r\n");
+    QTest::newRow("lines ended by LF") << QByteArray("BEGIN:VCARD\nFN:Anna\nEND:VCARD\n") << QByteArray("END:VCARD\n");
+    QTest::newRow("END folded") << card + "EN\r\n D:VC\r\n\tARD\r\n" << QByteArray("EN\r\n D:VC\r\n\tARD\r\n");
+    QTest::newRow("blank lines before and after END") << card + "\r\n \r\nEND:VCARD\r\n\v\r\n\f\r\n\r\n"
+                                                      << QByteArray("END:VCARD\r\n\v\r\n\f\r\n\r\n");
+    QTest::newRow("a value folded into END's line") << card + "NOTE:a\r\n b\r\nEND:VCARD" << QByteArray("END:VCARD");
+    QTest::newRow("after a byte-order mark") << "\xEF\xBB\xBF" + card + "END:VCARD\r\n" << QByteArray("END:VCARD\r\n");
+    QTest::newRow("ended by the next BEGIN") << card + "BEGIN:VCARD\r\nFN:Bo\r\nEND:VCARD\r\n"
+                                             << QByteArray("BEGIN:VCARD\r\nFN:Bo\r\nEND:VCARD\r\n");
+    QTest::newRow("ended by the end of the text") << card + "NOTE:last" << QByteArray();
+}
+
+void TestVCard::tellsWhereTheLineThatEndsACardStarts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, endLine);
+    const VCardParse parse = parseVCards(text);
+    QVERIFY(!parse.cards.isEmpty());
+    // Counted as the properties' places are: after a byte-order mark.
+    const QByteArrayView read = QByteArrayView(text).sliced(text.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+    QCOMPARE(read.sliced(parse.cards.first().endAt), QByteArrayView(endLine));
 }
 
 void TestVCard::foldsLongLinesWithoutSplittingACharacter()

@@ -34,6 +34,10 @@ private slots:
     void aLinkUnderTheNameIsReplacedNotFollowed_data();
     void aLinkUnderTheNameIsReplacedNotFollowed();
     void aNameOfNoRegularFileIsRefused();
+    void readsAWholeFileOrItsFirstBytes_data();
+    void readsAWholeFileOrItsFirstBytes();
+    void readsAFileThatGrewSinceItWasOpened();
+    void aFailedReadGivesItsCode();
 };
 
 void TestSafeSave::everyFailingHostCallLeavesTheOldFileOrTheNew_data()
@@ -137,6 +141,66 @@ void TestSafeSave::aNameOfNoRegularFileIsRefused()
     };
     QCOMPARE(::lstat(QFile::encodeName(kTarget).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestSafeSave::readsAWholeFileOrItsFirstBytes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("empty") << 0 << -1;
+    QTest::newRow("one byte") << 1 << -1;
+    QTest::newRow("the least room read at once") << 4096 << -1;
+    QTest::newRow("several reads") << 200000 << -1;
+    QTest::newRow("cut at the limit") << 5000 << 4097;
+    QTest::newRow("a limit of nothing") << 5000 << 0;
+    QTest::newRow("a limit past the end") << 5000 << 9000;
+}
+
+void TestSafeSave::readsAWholeFileOrItsFirstBytes()
+{
+    QFETCH(int, size);
+    QFETCH(int, limit);
+    TempWorkDir dir;
+    QByteArray content(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        content[i] = char('a' + i % 23);
+    dir.writeFile(kTarget, content);
+    const QByteArray expected = limit < 0 ? content : content.first(std::min(limit, size));
+    QByteArray read("what was there before");
+    QCOMPARE(files::readAll(kTarget, read, limit), 0);
+    QCOMPARE(read, expected);
+    read.clear();
+    QCOMPARE(files::readAllAsWritten(QFile::encodeName(kTarget), read, limit), 0);
+    QCOMPARE(read, expected);
+    // readAll() finds a file in another letter case; a name as written is taken as it is.
+    QCOMPARE(files::readAll(kTarget.toUpper(), read, limit), 0);
+    QCOMPARE(read, expected);
+    QCOMPARE(files::readAllAsWritten(QFile::encodeName(kTarget.toUpper()), read, limit), io::code::FileNotFound);
+}
+
+// Read to its end, not to the size it had when it was opened.
+void TestSafeSave::readsAFileThatGrewSinceItWasOpened()
+{
+    TempWorkDir dir;
+    dir.writeFile(kTarget, "short");
+    FaultScope faults;
+    faults::runBefore(HostCall::Read, [&] { dir.writeFile(kTarget, kNew); });
+    QByteArray read;
+    QCOMPARE(files::readAll(kTarget, read), 0);
+    QCOMPARE(read, kNew);
+}
+
+void TestSafeSave::aFailedReadGivesItsCode()
+{
+    TempWorkDir dir;
+    dir.writeFile(kTarget, kNew);
+    for (const int skip : {0, 1}) {
+        FaultScope faults;
+        faults::injectHost(HostCall::Read, EIO, skip);
+        QByteArray read("kept");
+        QCOMPARE(files::readAll(kTarget, read), io::codeForErrno(EIO));
+        QCOMPARE(read, QByteArray("kept"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)

@@ -220,9 +220,9 @@ void writeWholeJournal()
     putBytes(journalPath(), whole);
 }
 
-// Anna changed, Carl blanked, Eva added in the file, Nina's card added; the
-// sync of that stops at its state, with the cards and the file in place.
-void stopASyncAtItsState()
+// After a first sync of Anna and Carl: Anna changed, Carl blanked, Eva added
+// in the file, Nina's card added.
+void changeBothSidesAfterAFirstSync()
 {
     writeDirectoryFile(kFile,
         {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
@@ -233,6 +233,13 @@ void stopASyncAtItsState()
     records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk")));
     writeDirectoryFile(kFile, records);
     writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina;;;\nFN:Nina Nyberg\nEND:VCARD\n");
+}
+
+// The sync of changeBothSidesAfterAFirstSync() stops at its state, with the
+// cards and the file in place.
+void stopASyncAtItsState()
+{
+    changeBothSidesAfterAFirstSync();
     failing(HostCall::Rename, ENOSPC, 5).arm(); // the journal, two cards, the trash, the file, the state
     const SyncRun stopped = runSync();
     faults::clear();
@@ -282,6 +289,8 @@ private slots:
     void anotherSyncOfTheVdirStopsTheSync();
     void aDryRunChangesNothing();
     void anUnreadableCardIsLeftAlone();
+    void aCardThatFailsToBeReadStopsTheSyncBeforeAnything_data();
+    void aCardThatFailsToBeReadStopsTheSyncBeforeAnything();
     void temporaryCardsOfAKilledSyncAreRemoved();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext_data();
     void aSyncStoppedAtAnyStepIsFinishedByTheNext();
@@ -905,6 +914,42 @@ void TestSync::anUnreadableCardIsLeftAlone()
     QCOMPARE(cardFiles(kVdir).size(), 4);
 }
 
+void TestSync::aCardThatFailsToBeReadStopsTheSyncBeforeAnything_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::newRow("one card") << 1;
+    QTest::newRow("many cards") << 1500;
+}
+
+void TestSync::aCardThatFailsToBeReadStopsTheSyncBeforeAnything()
+{
+    QFETCH(int, cards);
+    for (int n = 0; n < cards; ++n)
+        writeCard(QStringLiteral("card-%1.vcf").arg(n, 4, 10, QLatin1Char('0')),
+            QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nFN:Given%1 Family\nEND:VCARD\n").arg(n).toUtf8());
+    QDir().mkpath(kVdir + QStringLiteral("/.telkaro"));
+    const QMap<QString, QByteArray> before = snapshot();
+    FaultScope faults;
+    // No directory file and no state yet: the reads are the cards', two each.
+    faults::injectHost(HostCall::Read, EIO, cards);
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.err.size(), 1);
+    const QRegularExpression stopped(QStringLiteral("^telkaro-tool: contacts/card-\\d{4}\\.vcf: %1$")
+                                         .arg(QRegularExpression::escape(io::errorText(io::codeForErrno(EIO)))));
+    QVERIFY2(stopped.match(run.err.first()).hasMatch(), qPrintable(run.err.first()));
+    QMap<QString, QByteArray> after = snapshot();
+    after.remove(QStringLiteral("./contacts/.telkaro/lock"));
+    QCOMPARE(after, before);
+    QVERIFY(!QFile::exists(kFile));
+
+    faults::clear();
+    QCOMPARE(runSync().exitCode, 0);
+    QCOMPARE(readDirectoryFile(kFile).size(), cards);
+}
+
 void TestSync::temporaryCardsOfAKilledSyncAreRemoved()
 {
     writeCard(QStringLiteral("rich-1.vcf.Ab12Cd"), kRichCard); // ours, left by a kill
@@ -1169,15 +1214,7 @@ void TestSync::aStoppedSyncTellsOnlyWhatItDid()
     QFETCH(QString, error);
     QFETCH(int, linesTold);
     QFETCH(bool, fileReplaced);
-    writeDirectoryFile(kFile,
-        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
-    QCOMPARE(runSync().exitCode, 0);
-    QList<EntryRecord> records = readDirectoryFile(kFile);
-    records[0].setText(Field::Phone1, QStringLiteral("11"));
-    records[1] = EntryRecord();
-    records.append(entry(QStringLiteral("Eva"), QStringLiteral("Falk")));
-    writeDirectoryFile(kFile, records);
-    writeCard(QStringLiteral("new.vcf"), "BEGIN:VCARD\nVERSION:3.0\nN:Nyberg;Nina;;;\nFN:Nina Nyberg\nEND:VCARD\n");
+    changeBothSidesAfterAFirstSync();
     const QMap<QString, QByteArray> before = snapshot();
     const QStringList planned = changes(runSync({QStringLiteral("--dry-run")}));
     // In the order told, which is not the order done: Carl's trashing comes after both cards.

@@ -178,20 +178,23 @@ QString unescapedPart(QStringView value)
 {
     QString out;
     out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\' || i + 1 == value.size()) {
-            out.append(value[i]);
-            continue;
+    // The text between escapes goes in whole: a long NOTE holds few of them.
+    for (qsizetype from = 0;;) {
+        const qsizetype escape = value.indexOf(u'\\', from);
+        if (escape < 0 || escape + 1 == value.size()) {
+            out.append(value.sliced(from));
+            return out;
         }
-        const QChar next = value[++i];
+        out.append(value.sliced(from, escape - from));
+        const QChar next = value[escape + 1];
         if (next == u'n' || next == u'N')
             out.append(QLatin1Char('\n'));
         else if (next == u'\\' || next == u';' || next == u',' || next == u':')
             out.append(next);
         else
             out.append(u'\\').append(next);
+        from = escape + 2;
     }
-    return out;
 }
 
 std::optional<VCardProperty> parseProperty(const LogicalLine &line, const TextEncoding &encoding, QStringList &notes)
@@ -300,7 +303,7 @@ public:
         else
             m_stream.property(std::move(property));
     }
-    void finish()
+    void finish(qsizetype endAt)
     {
         if (m_version.isEmpty()) {
             if (m_withoutVersion++ == 0)
@@ -310,7 +313,7 @@ public:
             m_stream.note(
                 lineNote(m_beginLine, QStringLiteral("vCard version %1 is not known; read as 4.0").arg(m_version)));
         }
-        m_stream.endCard(m_version);
+        m_stream.endCard(m_version, endAt);
         m_beginLine = 0;
     }
     int beginLine() const { return m_beginLine; }
@@ -419,9 +422,10 @@ void VCardSink::beginCard(int line)
 
 void VCardSink::property(VCardProperty &&property) { m_card.properties.append(std::move(property)); }
 
-void VCardSink::endCard(const QString &version)
+void VCardSink::endCard(const QString &version, qsizetype endAt)
 {
     m_card.version = version;
+    m_card.endAt = endAt;
     card(std::exchange(m_card, VCard()));
 }
 
@@ -451,13 +455,13 @@ void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardStre
             if (cards.inCard()) {
                 sink.note(lineNote(line.number,
                     QStringLiteral("the vCard of line %1 has no END:VCARD; it ends here").arg(cards.beginLine())));
-                cards.finish();
+                cards.finish(line.from);
             }
             cards.begin(line.number);
         } else if (!cards.inCard()) {
             sink.note(lineNote(line.number, QStringLiteral("%1 outside a vCard, skipped").arg(property->name)));
         } else if (isCardDelimiter(*property, QLatin1String("END"))) {
-            cards.finish();
+            cards.finish(line.from);
         } else {
             cards.add(std::move(*property));
         }
@@ -465,7 +469,7 @@ void parseVCards(QByteArrayView content, const TextEncoding &encoding, VCardStre
     if (cards.inCard()) {
         sink.note(
             lineNote(cards.beginLine(), QStringLiteral("the vCard has no END:VCARD; read to the end of the file")));
-        cards.finish();
+        cards.finish(content.size());
     }
     cards.noteVersions();
 }
@@ -502,7 +506,7 @@ struct FirstCard : VCardStream
     void note(const QString &) override {}
     void beginCard(int) override { found = true; }
     void property(VCardProperty &&) override {}
-    void endCard(const QString &) override {}
+    void endCard(const QString &, qsizetype) override {}
     bool wantsMore() const override { return !found; }
 };
 

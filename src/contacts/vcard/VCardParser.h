@@ -45,6 +45,7 @@ struct VCard
     int beginLine = 0;
     QString version; // as the card says, or empty
     QList<VCardProperty> properties; // in the file's order, BEGIN, END and VERSION left out
+    qsizetype endAt = 0; // where the line that ends it starts (see VCardStream::endCard)
 
     // The indexes of the properties of that name (upper case), any group.
     QList<int> indexesOf(QLatin1String name) const;
@@ -62,8 +63,11 @@ public:
     virtual void beginCard(int line) = 0;
     // The card's properties in the file's order, BEGIN, END and VERSION left out.
     virtual void property(VCardProperty &&property) = 0;
-    // `version` as the card says, or empty.
-    virtual void endCard(const QString &version) = 0;
+    // `version` as the card says, or empty. `endAt`: where the line that
+    // ends the card starts in the text read, as a property's `from` counts:
+    // the first physical line of its END:VCARD, or of the BEGIN:VCARD of the
+    // next card, or the end of the text for a card left unended.
+    virtual void endCard(const QString &version, qsizetype endAt) = 0;
     // Asked before each line: a stream that has seen enough ends the reading.
     virtual bool wantsMore() const { return true; }
 };
@@ -76,7 +80,7 @@ public:
 
     void beginCard(int line) final;
     void property(VCardProperty &&property) final;
-    void endCard(const QString &version) final;
+    void endCard(const QString &version, qsizetype endAt) final;
 
 private:
     VCard m_card;

@@ -19,7 +19,7 @@ public:
     void note(const QString &text) override { m_sink.note(text); }
     void beginCard(int) override {}
     void property(VCardProperty &&property) override { m_card.add(property); }
-    void endCard(const QString &) override
+    void endCard(const QString &, qsizetype) override
     {
         CardEntry entry = m_card.finish();
         m_sink.entry({std::move(entry.texts), std::move(entry.notes)});

@@ -224,8 +224,9 @@ void replaceKeepingHistory(
 // stopped at any point leaves a journal from which the next one tells its
 // work from the user's.
 void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const std::vector<EntryRecord> &before,
-    const QString &restore, const QByteArray &fileBefore, Progress &progress)
+    const SyncOptions &options, const QByteArray &fileBefore, Progress &progress)
 {
+    const QString &restore = options.restore;
     const QString vdir = folder.path() + QLatin1Char('/');
     const QHash<QString, std::size_t> written = writtenPairs(plan);
     orderCardWrites(plan, written);
@@ -249,7 +250,8 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     check(writeCode, folder.path());
     const SyncedCards synced(folder);
     for (const TrashCopy &copy : plan.trashCopies) {
-        check(copy.keptFirst ? synced.toTrash(copy.name, copy.bytes) : folder.copyToTrash(copy.name, copy.bytes),
+        check(copy.keptFirst ? synced.toTrash(copy.last, copy.bytes, options.phones)
+                             : folder.copyToTrash(copy.name, copy.bytes),
             folder.trashFolder());
     }
     for (const QString &name : plan.trashMoves) {
@@ -385,7 +387,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         if (!fileExists)
             plan.fileChanged = true;
         try {
-            apply(plan, folder, current, records, options.restore, fileHashOf(records), progress);
+            apply(plan, folder, current, records, options, fileHashOf(records), progress);
         } catch (...) {
             report.lines += told(plan, progress, options.restore);
             throw;

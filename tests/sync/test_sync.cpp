@@ -315,6 +315,7 @@ private slots:
     void aStateWhosePairsDisagreeWithItsCountIsRefused_data();
     void aStateWhosePairsDisagreeWithItsCountIsRefused();
     void aJournalOfAnotherFileIsRefused();
+    void aCardDeletedBeforeItWasKeptGoesToTheTrashAsWritten();
     void aStateFolderThatIsALinkIsRefused_data();
     void aStateFolderThatIsALinkIsRefused();
 
@@ -1507,6 +1508,32 @@ void TestSync::aJournalOfAnotherFileIsRefused()
     QVERIFY(run.err.first().contains(QStringLiteral("last kept in step with %1, not with this file")
                                          .arg(QFileInfo(QStringLiteral("other.tkr")).absoluteFilePath())));
     QCOMPARE(snapshot(), before);
+}
+
+// A sync stopped after its state, before it kept the cards it wrote, leaves
+// the version before each kept; the card deleted next must not go to the
+// trash with the values it had before.
+void TestSync::aCardDeletedBeforeItWasKeptGoesToTheTrashAsWritten()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("555-1"))});
+    QCOMPARE(runSync().exitCode, 0);
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
+    writeCard(anna, readCard(anna).replace("\r\n", "\n").replace("END:VCARD", "EMAIL:anna@example.org\nEND:VCARD"));
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, QStringLiteral("555-2"));
+    failing(HostCall::Link, ENOSPC, 2).arm(); // the journal and the state get their names, the card is not kept
+    QCOMPARE(runSync().exitCode, 1);
+    faults::clear();
+    QVERIFY(!QFile::exists(journalPath()));
+    const QByteArray written = readCard(anna);
+    QVERIFY(written.contains(":555-2\r\n"));
+    QVERIFY(fileBytes(kVdir + QStringLiteral("/.telkaro/synced/") + anna).contains(":555-1\r\n"));
+    QVERIFY(QFile::remove(kVdir + QLatin1Char('/') + anna));
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run), QStringList({QStringLiteral("- entry Anna Berg")}));
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")), (QMap<QString, QByteArray>{{anna, written}}));
 }
 
 void TestSync::aStateFolderThatIsALinkIsRefused_data()

@@ -83,8 +83,13 @@ std::vector<CardInput> gatherCards(
 {
     QHash<QString, SyncPair *> pairs;
     pairs.reserve(qsizetype(state.pairs.size()));
-    for (SyncPair &pair : state.pairs)
-        pairs.insert(pair.card, &pair);
+    for (SyncPair &pair : state.pairs) {
+        // No sync pairs a card twice: a state that does would find one pair's card gone.
+        SyncPair *&named = pairs[pair.card];
+        if (named)
+            throw SyncStopped{stateFile(folder), QStringLiteral("%1 is damaged").arg(stateFile(folder))};
+        named = &pair;
+    }
     std::vector<CardInput> cards;
     std::vector<CardFile> unpaired;
     const std::vector<PassedOverFile> passedOver = folder.cards([&](CardFile &&file) {

@@ -312,8 +312,8 @@ private slots:
     void aStateOfTheSecondFormatIsTakenOver();
     void aJournalOfTheFirstFormatIsLearntFrom();
     void aJournalWhoseSyncSavedItsStateIsLetGo();
-    void aStateWhosePairsDisagreeWithItsCountIsRefused_data();
-    void aStateWhosePairsDisagreeWithItsCountIsRefused();
+    void aStateThatMisstatesItsPairsIsRefused_data();
+    void aStateThatMisstatesItsPairsIsRefused();
     void aJournalOfAnotherFileIsRefused();
     void aCardDeletedBeforeItWasKeptGoesToTheTrashAsWritten();
     void aStateFolderThatIsALinkIsRefused_data();
@@ -1451,22 +1451,26 @@ void TestSync::aJournalWhoseSyncSavedItsStateIsLetGo()
     QCOMPARE(snapshot(), settled);
 }
 
-void TestSync::aStateWhosePairsDisagreeWithItsCountIsRefused_data()
+void TestSync::aStateThatMisstatesItsPairsIsRefused_data()
 {
     QTest::addColumn<int>("pairsKept");
     QTest::addColumn<QByteArray>("count");
-    QTest::newRow("cut after a pair's line") << 2 << QByteArray("3");
-    QTest::newRow("a count above the pairs") << 3 << QByteArray("4");
-    QTest::newRow("a count below the pairs") << 3 << QByteArray("2");
-    QTest::newRow("a negative count") << 3 << QByteArray("-3");
+    QTest::addColumn<bool>("lastTwice");
+    QTest::newRow("cut after a pair's line") << 2 << QByteArray("3") << false;
+    QTest::newRow("a count above the pairs") << 3 << QByteArray("4") << false;
+    QTest::newRow("a count below the pairs") << 3 << QByteArray("2") << false;
+    QTest::newRow("a negative count") << 3 << QByteArray("-3") << false;
+    QTest::newRow("a card named twice") << 3 << QByteArray("4") << true;
 }
 
 // A state that lost its last pairs would leave their cards and entries to be
-// paired afresh, and a card edited since would take its entry's old values.
-void TestSync::aStateWhosePairsDisagreeWithItsCountIsRefused()
+// paired afresh, and a card edited since would take its entry's old values;
+// one that names a card twice would find one of the two pairs' card gone.
+void TestSync::aStateThatMisstatesItsPairsIsRefused()
 {
     QFETCH(int, pairsKept);
     QFETCH(QByteArray, count);
+    QFETCH(bool, lastTwice);
     writeDirectoryFile(kFile,
         {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("1")),
             entry(QStringLiteral("Bo"), QStringLiteral("Ek"), QStringLiteral("2")),
@@ -1476,7 +1480,10 @@ void TestSync::aStateWhosePairsDisagreeWithItsCountIsRefused()
     QList<QByteArray> header = lines[0].split('\t');
     QCOMPARE(header.value(2), QByteArray("3"));
     header[2] = count;
-    putBytes(statePath(), header.join('\t') + '\n' + lines.mid(1, 1 + pairsKept).join('\n') + '\n');
+    QList<QByteArray> kept = lines.mid(1, 1 + pairsKept);
+    if (lastTwice)
+        kept.append(kept.last());
+    putBytes(statePath(), header.join('\t') + '\n' + kept.join('\n') + '\n');
     const QString carl = cardNamed(kVdir, "FN:Carl Dahl");
     writeCard(carl, readCard(carl).replace("\r\n", "\n").replace(":3\n", ":33\n"));
     const QMap<QString, QByteArray> before = snapshot();

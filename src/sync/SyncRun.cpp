@@ -87,7 +87,7 @@ std::vector<CardInput> gatherCards(
         // No sync pairs a card twice: a state that does would find one pair's card gone.
         SyncPair *&named = pairs[pair.card];
         if (named)
-            throw SyncStopped{stateFile(folder), QStringLiteral("%1 is damaged").arg(stateFile(folder))};
+            throw SyncStopped{stateFile(folder), QStringLiteral("the file is damaged")};
         named = &pair;
     }
     std::vector<CardInput> cards;

@@ -361,7 +361,7 @@ template <typename Rest> int loadFile(const QString &path, QString &error, Rest 
     if (problem.isEmpty() && file.cut())
         problem = QStringLiteral("damaged");
     if (!problem.isEmpty())
-        error = QStringLiteral("%1 is %2").arg(path, problem);
+        error = QStringLiteral("the file is %1").arg(problem);
     return 0;
 }
 

@@ -1490,7 +1490,7 @@ void TestSync::aStateThatMisstatesItsPairsIsRefused()
 
     const SyncRun run = runSync();
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: %1: %1 is damaged").arg(statePath())}));
+    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: %1: the file is damaged").arg(statePath())}));
     QCOMPARE(snapshot(), before);
 }
 

@@ -281,7 +281,7 @@ private:
             m_conflictEntries.insert(now);
             return;
         }
-        m_plan.trashCopies.push_back({pair.card, newCardBytes(pair.entry, pair.card.chopped(4)), true});
+        m_plan.trashCopies.push_back({pair.card, newCardBytes(pair.entry, pair.card.chopped(4)), true, pair});
         blankRecord(now);
         say(u'-', QStringLiteral("entry ") + shownName(entry), afterFileReplace());
     }
@@ -520,7 +520,7 @@ private:
         QString error;
         const std::optional<SyncCard> parsedCard = SyncCard::parse(card.bytes, error);
         const EntryRecord before = valuesOnly(card.entry.record);
-        m_plan.trashCopies.push_back({card.name, card.bytes});
+        m_plan.trashCopies.push_back({card.name, card.bytes, false, {}});
         writeCard(card.name, cardWithEntry(*parsedCard, values, m_phones), recordNumber, values);
         ++m_plan.counts.cardsChanged;
         say(u'~',

@@ -43,6 +43,7 @@ struct TrashCopy
     QString name;
     QByteArray bytes;
     bool keptFirst = false; // the card as the last sync kept it, when there is one
+    SyncPair last; // the pair whose card it is, when kept first
 };
 
 // The step of a sync whose doing a line tells: a line is told once its step

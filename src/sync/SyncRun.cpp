@@ -83,8 +83,13 @@ std::vector<CardInput> gatherCards(
 {
     QHash<QString, SyncPair *> pairs;
     pairs.reserve(qsizetype(state.pairs.size()));
-    for (SyncPair &pair : state.pairs)
-        pairs.insert(pair.card, &pair);
+    for (SyncPair &pair : state.pairs) {
+        // No sync pairs a card twice: a state that does would find one pair's card gone.
+        SyncPair *&named = pairs[pair.card];
+        if (named)
+            throw SyncStopped{stateFile(folder), QStringLiteral("the file is damaged")};
+        named = &pair;
+    }
     std::vector<CardInput> cards;
     std::vector<CardFile> unpaired;
     const std::vector<PassedOverFile> passedOver = folder.cards([&](CardFile &&file) {
@@ -224,8 +229,9 @@ void replaceKeepingHistory(
 // stopped at any point leaves a journal from which the next one tells its
 // work from the user's.
 void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, const std::vector<EntryRecord> &before,
-    const QString &restore, const QByteArray &fileBefore, Progress &progress)
+    const SyncOptions &options, const QByteArray &fileBefore, Progress &progress)
 {
+    const QString &restore = options.restore;
     const QString vdir = folder.path() + QLatin1Char('/');
     const QHash<QString, std::size_t> written = writtenPairs(plan);
     orderCardWrites(plan, written);
@@ -249,7 +255,8 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     check(writeCode, folder.path());
     const SyncedCards synced(folder);
     for (const TrashCopy &copy : plan.trashCopies) {
-        check(copy.keptFirst ? synced.toTrash(copy.name, copy.bytes) : folder.copyToTrash(copy.name, copy.bytes),
+        check(copy.keptFirst ? synced.toTrash(copy.last, copy.bytes, options.phones)
+                             : folder.copyToTrash(copy.name, copy.bytes),
             folder.trashFolder());
     }
     for (const QString &name : plan.trashMoves) {
@@ -264,10 +271,19 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
     QFile::remove(journalFile(folder));
 }
 
+void refuseAnotherFile(const VdirFolder &folder, const QString &keptWith, const QString &directoryFile)
+{
+    if (!keptWith.isEmpty() && keptWith != directoryFile)
+        throw SyncStopped{folder.path(),
+            QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
+                .arg(keptWith, folder.stateFolder())};
+}
+
 // What a stopped sync reached, learnt from its journal; saved as the state
 // before anything else is done, so that a sync stopped again learns from
 // its own journal.
-SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vector<EntryRecord> &records, bool dryRun)
+SyncState afterJournal(const VdirFolder &folder, SyncState state, const QString &directoryFile,
+    const std::vector<EntryRecord> &records, bool dryRun)
 {
     if (!QFile::exists(journalFile(folder)))
         return state;
@@ -276,6 +292,8 @@ SyncState afterJournal(const VdirFolder &folder, SyncState state, const std::vec
     check(SyncJournal::load(journalFile(folder), journal, error), journalFile(folder));
     if (!error.isEmpty())
         throw SyncStopped{journalFile(folder), error};
+    // A stopped first sync of another file leaves no state to tell it, only its journal.
+    refuseAnotherFile(folder, journal.changes.directoryFile, directoryFile);
     // A journal over another state than this one is of a sync that went on
     // to save its state: nothing is left to learn from it.
     const bool outlived = journal.baseGeneration != state.generation;
@@ -324,10 +342,7 @@ SyncState loadState(const VdirFolder &folder, const QString &directoryFile, bool
     if (!error.isEmpty())
         throw SyncStopped{stateFile(folder), error};
     check(keptCode, folder.syncedFolder());
-    if (!state.directoryFile.isEmpty() && state.directoryFile != directoryFile)
-        throw SyncStopped{folder.path(),
-            QStringLiteral("last kept in step with %1, not with this file; remove %2 to start afresh")
-                .arg(state.directoryFile, folder.stateFolder())};
+    refuseAnotherFile(folder, state.directoryFile, directoryFile);
     const bool hadEntries = std::any_of(
         state.pairs.begin(), state.pairs.end(), [](const SyncPair &pair) { return pair.recordNumber >= 0; });
     if (!fileExists && hadEntries)
@@ -356,17 +371,18 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
     std::vector<EntryRecord> records;
     if (fileExists)
         records = readRecords(current);
-    SyncState state = afterJournal(
-        folder, loadState(folder, QFileInfo(fileName).absoluteFilePath(), fileExists, dryRun), records, dryRun);
+    const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
+    SyncState state
+        = afterJournal(folder, loadState(folder, absoluteName, fileExists, dryRun), absoluteName, records, dryRun);
     std::optional<CardsKeptAhead> keptAhead;
     std::vector<CardInput> cards = gatherCards(folder, state, report.lines, dryRun ? nullptr : &keptAhead);
     if (!options.restore.isEmpty())
         cards.push_back(trashedCard(folder, options.restore));
-    const bool saveAnew = state.olderFormat || state.directoryFile != QFileInfo(fileName).absoluteFilePath();
+    const bool saveAnew = state.olderFormat || state.directoryFile != absoluteName;
     SyncPlan plan = planSync(
         records, std::move(state), cards, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
         [&](const QString &name) { return readCard(folder, name); }, options.phones);
-    plan.state.directoryFile = QFileInfo(fileName).absoluteFilePath();
+    plan.state.directoryFile = absoluteName;
     report.notes = plan.notes;
     report.counts = plan.counts;
     Progress progress;
@@ -376,7 +392,7 @@ void keepInStep(const QString &fileName, const QString &vdir, const SyncOptions 
         if (!fileExists)
             plan.fileChanged = true;
         try {
-            apply(plan, folder, current, records, options.restore, fileHashOf(records), progress);
+            apply(plan, folder, current, records, options, fileHashOf(records), progress);
         } catch (...) {
             report.lines += told(plan, progress, options.restore);
             throw;

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace telkaro::sync {
@@ -330,17 +331,18 @@ quint64 parseGeneration(QByteArrayView column, bool &ok) { return column.toULong
 
 // The current format's header: the generation, and how many pairs follow,
 // which is trusted no further than the file's size allows.
-bool parseStateHeader(QByteArrayView header, const LineFile &file, SyncState &state)
+bool parseStateHeader(QByteArrayView header, const LineFile &file, SyncState &state, qint64 &pairs)
 {
     std::array<QByteArrayView, 3> columns;
     bool ok[2] = {};
     if (!splitColumns(header, columns) || columns[0] != kStateHeader)
         return false;
     state.generation = parseGeneration(columns[1], ok[0]);
-    const qint64 pairs = columns[2].toLongLong(&ok[1]);
-    if (ok[1] && pairs >= 0)
-        state.pairs.reserve(std::size_t(std::min(pairs, file.size() / kShortestPairLine)));
-    return ok[0] && ok[1];
+    pairs = columns[2].toLongLong(&ok[1]);
+    if (!ok[0] || !ok[1] || pairs < 0)
+        return false;
+    state.pairs.reserve(std::size_t(std::min(pairs, file.size() / kShortestPairLine)));
+    return true;
 }
 
 // Reads a file of ours; `rest` reads it from its header line on and tells
@@ -359,7 +361,7 @@ template <typename Rest> int loadFile(const QString &path, QString &error, Rest 
     if (problem.isEmpty() && file.cut())
         problem = QStringLiteral("damaged");
     if (!problem.isEmpty())
-        error = QStringLiteral("%1 is %2").arg(path, problem);
+        error = QStringLiteral("the file is %1").arg(problem);
     return 0;
 }
 
@@ -405,11 +407,17 @@ int SyncState::load(const QString &path, SyncState &state, QString &error, const
             state.olderFormat = true;
             return parseFormerState(file, header, state, formerCopy);
         }
+        // The second format told no count; a state cut at a line's end would
+        // otherwise read as one with fewer pairs, and those pairs' edits be undone.
+        std::optional<qint64> count;
         if (header == kSecondStateHeader)
             state.olderFormat = true;
-        else if (!parseStateHeader(header, file, state))
+        else if (!parseStateHeader(header, file, state, count.emplace()))
             return QStringLiteral("damaged");
-        return parsePairs(file, state);
+        const QString problem = parsePairs(file, state);
+        if (problem.isEmpty() && count && *count != qint64(state.pairs.size()))
+            return QStringLiteral("damaged");
+        return problem;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/HostCalls.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
+#include "sync/SyncCard.h"
 
 #include <QFile>
 #include <QHash>
@@ -128,14 +129,39 @@ int SyncedCards::keepFormerCopy(const QString &name, const QByteArray &bytes) co
     return files::saveAtomically(m_folder.syncedFolder() + QLatin1Char('/') + name + QLatin1String(kCopySuffix), bytes);
 }
 
-int SyncedCards::toTrash(const QString &name, const QByteArray &made) const
+int SyncedCards::toTrash(const SyncPair &last, const QByteArray &made, const PhoneRules &phones) const
 {
-    const QString kept = m_folder.syncedFolder() + QLatin1Char('/') + name;
+    const QString kept = m_folder.syncedFolder() + QLatin1Char('/') + last.card;
     for (const QString &path : {kept, kept + QLatin1String(kCopySuffix)}) {
-        if (QFile::exists(path))
-            return m_folder.linkToTrash(path, name);
+        if (!QFile::exists(path))
+            continue;
+        if (const std::optional<QByteArray> written = asLastWritten(path, last, phones))
+            return m_folder.copyToTrash(last.card, *written);
+        return m_folder.linkToTrash(path, last.card);
     }
-    return m_folder.copyToTrash(name, made);
+    return m_folder.copyToTrash(last.card, made);
+}
+
+// A sync stopped after its state but before it kept the cards it wrote
+// leaves the version before kept: neither the card's own file (a card
+// rewritten in place by its editor is) nor the bytes last synced. That sync
+// wrote it with its entry's values, and so it goes to the trash.
+std::optional<QByteArray> SyncedCards::asLastWritten(
+    const QString &path, const SyncPair &last, const PhoneRules &phones)
+{
+    struct stat st
+    {
+    };
+    const bool ownFile = !path.endsWith(QLatin1String(kCopySuffix))
+        && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && qint64(st.st_ino) == last.stamp.inode;
+    QByteArray bytes;
+    if (ownFile || files::readAll(path, bytes) != 0 || cardHashOf(bytes) == last.cardHash)
+        return std::nullopt;
+    QString error;
+    const std::optional<SyncCard> card = SyncCard::parse(bytes, error);
+    if (!card)
+        return std::nullopt;
+    return cardWithEntry(*card, last.entry, phones);
 }
 
 namespace {

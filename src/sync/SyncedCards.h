@@ -1,10 +1,12 @@
 #pragma once
 
+#include "sync/CardMapping.h"
 #include "sync/SyncState.h"
 #include "sync/VdirFolder.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,11 +28,12 @@ public:
     // A card of a state of the first format, which held copies: when the
     // card is gone from the vdir, the copy is kept as its synced version.
     int keepFormerCopy(const QString &name, const QByteArray &bytes) const;
-    // The kept card `name` into the trash; `made` when none is kept.
-    int toTrash(const QString &name, const QByteArray &made) const;
+    // The kept card of `last` into the trash; `made` when none is kept.
+    int toTrash(const SyncPair &last, const QByteArray &made, const PhoneRules &phones) const;
 
 private:
     int keep(const SyncPair &pair, bool anyKept) const;
+    static std::optional<QByteArray> asLastWritten(const QString &path, const SyncPair &last, const PhoneRules &phones);
 
     const VdirFolder &m_folder;
 };

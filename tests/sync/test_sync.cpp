@@ -312,6 +312,10 @@ private slots:
     void aStateOfTheSecondFormatIsTakenOver();
     void aJournalOfTheFirstFormatIsLearntFrom();
     void aJournalWhoseSyncSavedItsStateIsLetGo();
+    void aStateThatMisstatesItsPairsIsRefused_data();
+    void aStateThatMisstatesItsPairsIsRefused();
+    void aJournalOfAnotherFileIsRefused();
+    void aCardDeletedBeforeItWasKeptGoesToTheTrashAsWritten();
     void aStateFolderThatIsALinkIsRefused_data();
     void aStateFolderThatIsALinkIsRefused();
 
@@ -1445,6 +1449,98 @@ void TestSync::aJournalWhoseSyncSavedItsStateIsLetGo()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(changes(run), QStringList());
     QCOMPARE(snapshot(), settled);
+}
+
+void TestSync::aStateThatMisstatesItsPairsIsRefused_data()
+{
+    QTest::addColumn<int>("pairsKept");
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<bool>("lastTwice");
+    QTest::newRow("cut after a pair's line") << 2 << QByteArray("3") << false;
+    QTest::newRow("a count above the pairs") << 3 << QByteArray("4") << false;
+    QTest::newRow("a count below the pairs") << 3 << QByteArray("2") << false;
+    QTest::newRow("a negative count") << 3 << QByteArray("-3") << false;
+    QTest::newRow("a card named twice") << 3 << QByteArray("4") << true;
+}
+
+// A state that lost its last pairs would leave their cards and entries to be
+// paired afresh, and a card edited since would take its entry's old values;
+// one that names a card twice would find one of the two pairs' card gone.
+void TestSync::aStateThatMisstatesItsPairsIsRefused()
+{
+    QFETCH(int, pairsKept);
+    QFETCH(QByteArray, count);
+    QFETCH(bool, lastTwice);
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("1")),
+            entry(QStringLiteral("Bo"), QStringLiteral("Ek"), QStringLiteral("2")),
+            entry(QStringLiteral("Carl"), QStringLiteral("Dahl"), QStringLiteral("3"))});
+    QCOMPARE(runSync().exitCode, 0);
+    const QList<QByteArray> lines = fileBytes(statePath()).split('\n');
+    QList<QByteArray> header = lines[0].split('\t');
+    QCOMPARE(header.value(2), QByteArray("3"));
+    header[2] = count;
+    QList<QByteArray> kept = lines.mid(1, 1 + pairsKept);
+    if (lastTwice)
+        kept.append(kept.last());
+    putBytes(statePath(), header.join('\t') + '\n' + kept.join('\n') + '\n');
+    const QString carl = cardNamed(kVdir, "FN:Carl Dahl");
+    writeCard(carl, readCard(carl).replace("\r\n", "\n").replace(":3\n", ":33\n"));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringList({QStringLiteral("telkaro-tool: %1: the file is damaged").arg(statePath())}));
+    QCOMPARE(snapshot(), before);
+}
+
+// A first sync of another file, stopped, leaves only its journal: learnt from,
+// it would take this file's entries for that one's, edited.
+void TestSync::aJournalOfAnotherFileIsRefused()
+{
+    writeDirectoryFile(QStringLiteral("other.tkr"),
+        {entry(QStringLiteral("Anna"), QStringLiteral("Berg")), entry(QStringLiteral("Carl"), QStringLiteral("Dahl"))});
+    failing(HostCall::Rename, ENOSPC, 2).arm(); // the journal and a card
+    QCOMPARE(runToolHere({QStringLiteral("sync"), QStringLiteral("other.tkr"), kVdir}).exitCode, 1);
+    faults::clear();
+    QVERIFY(QFile::exists(journalPath()));
+    QCOMPARE(cardValues(kVdir), QStringList({QStringLiteral("Anna/Berg///")}));
+    writeDirectoryFile(kFile,
+        {entry(QStringLiteral("Bo"), QStringLiteral("Ek")), entry(QStringLiteral("Eva"), QStringLiteral("Falk"))});
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err.size(), 1);
+    QVERIFY(run.err.first().contains(QStringLiteral("last kept in step with %1, not with this file")
+                                         .arg(QFileInfo(QStringLiteral("other.tkr")).absoluteFilePath())));
+    QCOMPARE(snapshot(), before);
+}
+
+// A sync stopped after its state, before it kept the cards it wrote, leaves
+// the version before each kept; the card deleted next must not go to the
+// trash with the values it had before.
+void TestSync::aCardDeletedBeforeItWasKeptGoesToTheTrashAsWritten()
+{
+    writeDirectoryFile(kFile, {entry(QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("555-1"))});
+    QCOMPARE(runSync().exitCode, 0);
+    const QString anna = cardNamed(kVdir, "FN:Anna Berg");
+    writeCard(anna, readCard(anna).replace("\r\n", "\n").replace("END:VCARD", "EMAIL:anna@example.org\nEND:VCARD"));
+    QCOMPARE(runSync().exitCode, 0);
+    setField(0, Field::Phone1, QStringLiteral("555-2"));
+    failing(HostCall::Link, ENOSPC, 2).arm(); // the journal and the state get their names, the card is not kept
+    QCOMPARE(runSync().exitCode, 1);
+    faults::clear();
+    QVERIFY(!QFile::exists(journalPath()));
+    const QByteArray written = readCard(anna);
+    QVERIFY(written.contains(":555-2\r\n"));
+    QVERIFY(fileBytes(kVdir + QStringLiteral("/.telkaro/synced/") + anna).contains(":555-1\r\n"));
+    QVERIFY(QFile::remove(kVdir + QLatin1Char('/') + anna));
+
+    const SyncRun run = runSync();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changes(run), QStringList({QStringLiteral("- entry Anna Berg")}));
+    QCOMPARE(cardFiles(kVdir + QStringLiteral("/.telkaro/trash")), (QMap<QString, QByteArray>{{anna, written}}));
 }
 
 void TestSync::aStateFolderThatIsALinkIsRefused_data()

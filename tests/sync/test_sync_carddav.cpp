@@ -248,6 +248,7 @@ private slots:
     void initTestCase();
     void entriesMeetACardDavServerThroughVdirsyncer();
     void theUserServiceKeepsAPairInStep();
+    void aConflictSettlesAndIdleRoundsSendNothing_data();
     void aConflictSettlesAndIdleRoundsSendNothing();
 
 private:
@@ -416,8 +417,24 @@ void TestSyncCardDav::theUserServiceKeepsAPairInStep()
     QVERIFY(request("GET", server.bookUrl() + cardNamed(kVdir, "FN:Anna Berg")).body.contains("555-0201"));
 }
 
+void TestSyncCardDav::aConflictSettlesAndIdleRoundsSendNothing_data()
+{
+    QTest::addColumn<bool>("cardDeleted");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("changed on both sides")
+        << false
+        << QStringList({QStringLiteral("Anna/Berg/555-0101//"), QStringLiteral("Carl/Dahl/555-0103//"),
+               QStringLiteral("Ole/Beck/555-0202//"), QStringLiteral("Ole/Beck/555-0302//")});
+    QTest::newRow("changed in the file, its card deleted on the server")
+        << true
+        << QStringList({QStringLiteral("Anna/Berg/555-0101//"), QStringLiteral("Carl/Dahl/555-0103//"),
+               QStringLiteral("Ole/Beck/555-0202//")});
+}
+
 void TestSyncCardDav::aConflictSettlesAndIdleRoundsSendNothing()
 {
+    QFETCH(bool, cardDeleted);
+    QFETCH(QStringList, entries);
     Radicale server;
     setUpPair(server);
     writeDirectoryFile(kFile,
@@ -431,19 +448,20 @@ void TestSyncCardDav::aConflictSettlesAndIdleRoundsSendNothing()
     // Ole, the first entry, changed on both sides between two rounds.
     const QString ole = cardNamed(kVdir, "FN:Ole Beck");
     QByteArray card = request("GET", server.bookUrl() + ole).body;
-    QVERIFY(request("PUT", server.bookUrl() + ole, card.replace("555-0102", "555-0302")).status / 100 == 2);
+    if (cardDeleted)
+        QVERIFY(request("DELETE", server.bookUrl() + ole).status / 100 == 2);
+    else
+        QVERIFY(request("PUT", server.bookUrl() + ole, card.replace("555-0102", "555-0302")).status / 100 == 2);
     QList<EntryRecord> records = readDirectoryFile(kFile);
     records[0].setText(Field::Phone1, QStringLiteral("555-0202"));
     writeDirectoryFile(kFile, records);
     round = service.start();
     QVERIFY2(round.exitCode == 0, round.out.constData());
-    QVERIFY2(round.out.contains("! conflict Ole Beck / Ole Beck"), round.out.constData());
-    QCOMPARE(entryValues(readDirectoryFile(kFile)),
-        QStringList({QStringLiteral("Anna/Berg/555-0101//"), QStringLiteral("Carl/Dahl/555-0103//"),
-            QStringLiteral("Ole/Beck/555-0202//"), QStringLiteral("Ole/Beck/555-0302//")}));
+    QVERIFY2(round.out.contains("! conflict Ole Beck"), round.out.constData());
+    QCOMPARE(entryValues(readDirectoryFile(kFile)), entries);
 
     const QMap<QString, QByteArray> stored = Radicale::storedCards(m_dir->path());
-    QCOMPARE(stored.size(), 4);
+    QCOMPARE(stored.size(), entries.size());
     const QByteArray file = m_dir->readFile(kFile);
     const QMap<QString, QByteArray> cards = cardFiles(kVdir);
     for (int idle = 0; idle < 3; ++idle) {

@@ -211,6 +211,8 @@ EntryRecord valuesOnly(const EntryRecord &record)
     return values;
 }
 
+QByteArray recordKey(const EntryRecord &record) { return QByteArray(record.raw(), EntryRecord::kSize); }
+
 EntryMatch matchEntries(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records)
 {
     return Matcher<NumberedEntry>(before, records).run();

@@ -3,6 +3,7 @@
 #include "core/EntryRecord.h"
 #include "sync/SyncState.h"
 
+#include <QByteArray>
 #include <vector>
 
 namespace telkaro::sync {
@@ -41,5 +42,8 @@ constexpr int kSameEntry = 3;
 // The record with only its five values, every other byte 0: what a sync
 // compares and keeps.
 EntryRecord valuesOnly(const EntryRecord &record);
+// The record's bytes whole, to find equal records by in a table; of
+// valuesOnly() records, equal values.
+QByteArray recordKey(const EntryRecord &record);
 
 } // namespace telkaro::sync

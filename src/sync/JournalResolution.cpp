@@ -9,8 +9,6 @@
 namespace telkaro::sync {
 namespace {
 
-QByteArray key(const EntryRecord &values) { return QByteArray(values.raw(), EntryRecord::kSize); }
-
 class Resolution
 {
 public:
@@ -25,7 +23,7 @@ public:
             m_named.insert(pair.card);
         for (const EntryRecord &record : records) {
             if (!record.isNameless())
-                m_entries.insert(key(valuesOnly(record)));
+                m_entries.insert(recordKey(valuesOnly(record)));
         }
         const QByteArray file = fileHashOf(records);
         m_fileReplaced = file == journal.fileAfter || (file != journal.fileBefore && moreOfTheJournal());
@@ -66,9 +64,9 @@ private:
                 continue;
             const SyncPair *was = old(pair.card);
             const bool oldValuesDiffer = !was || !(was->entry == pair.entry);
-            if (oldValuesDiffer && !pair.entry.isNameless() && m_entries.contains(key(pair.entry)))
+            if (oldValuesDiffer && !pair.entry.isNameless() && m_entries.contains(recordKey(pair.entry)))
                 ++ours;
-            else if (was && oldValuesDiffer && !was->entry.isNameless() && m_entries.contains(key(was->entry)))
+            else if (was && oldValuesDiffer && !was->entry.isNameless() && m_entries.contains(recordKey(was->entry)))
                 ++theirs;
         }
         return ours > theirs;

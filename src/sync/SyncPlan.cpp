@@ -30,8 +30,6 @@ QString changedFields(const EntryRecord &before, const EntryRecord &after)
     return fields.join(QStringLiteral(", "));
 }
 
-QByteArray key(const EntryRecord &values) { return QByteArray(values.raw(), EntryRecord::kSize); }
-
 // A card that has no entry (yet): new in the vdir, or set free by a conflict.
 struct LooseCard
 {
@@ -452,11 +450,11 @@ private:
     {
         QHash<QByteArray, QList<std::size_t>> cardsByValues;
         for (std::size_t i = 0; i < m_looseCards.size(); ++i)
-            cardsByValues[key(valuesOnly(m_looseCards[i].entry.record))].append(i);
+            cardsByValues[recordKey(valuesOnly(m_looseCards[i].entry.record))].append(i);
         std::vector<qint64> left;
         for (const qint64 recordNumber : m_looseEntries) {
             const EntryRecord values = valuesOnly(recordAt(recordNumber));
-            const auto same = cardsByValues.find(key(values));
+            const auto same = cardsByValues.find(recordKey(values));
             if (same == cardsByValues.end() || same->isEmpty()) {
                 left.push_back(recordNumber);
                 continue;

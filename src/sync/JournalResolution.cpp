@@ -46,8 +46,7 @@ public:
             if (const std::optional<SyncPair> kept = resolved(pair))
                 reached.pairs.push_back(*kept);
         }
-        std::stable_sort(reached.pairs.begin(), reached.pairs.end(),
-            [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; });
+        std::stable_sort(reached.pairs.begin(), reached.pairs.end(), byRecordNumber);
         return reached;
     }
 

@@ -67,10 +67,8 @@ public:
         pairLoose();
         m_plan.stateChanged = m_plan.stateChanged || m_plan.state.pairs.size() > settled;
         noteEnded(settled);
-        // In the order of their records, which the next sync's matching expects.
-        const auto byRecord = [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; };
-        if (!std::is_sorted(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord)) {
-            std::stable_sort(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecord);
+        if (!std::is_sorted(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecordNumber)) {
+            std::stable_sort(m_plan.state.pairs.begin(), m_plan.state.pairs.end(), byRecordNumber);
             m_plan.stateChanged = true;
         }
         return std::move(m_plan);

@@ -321,9 +321,7 @@ QString parseFormerState(LineFile &file, QByteArrayView header, SyncState &state
             formerCopy(pair.card, copy);
         state.pairs.push_back(std::move(pair));
     }
-    // In the order of their records, as the matching of entries expects them.
-    std::stable_sort(state.pairs.begin(), state.pairs.end(),
-        [](const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; });
+    std::stable_sort(state.pairs.begin(), state.pairs.end(), byRecordNumber);
     return {};
 }
 

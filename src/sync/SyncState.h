@@ -50,6 +50,10 @@ struct SyncPair
     }
 };
 
+// The order of the pairs in a state: that of their records, which the next
+// sync's matching of entries expects.
+inline bool byRecordNumber(const SyncPair &a, const SyncPair &b) { return a.recordNumber < b.recordNumber; }
+
 CardHash cardHashOf(const QByteArray &bytes);
 QByteArray fileHashOf(const std::vector<EntryRecord> &records);
 

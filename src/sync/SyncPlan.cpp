@@ -53,7 +53,7 @@ public:
         , m_records(records)
     {
         m_plan.state = std::move(before);
-        m_sortedCards = std::size_t(std::is_sorted_until(cards.begin(), cards.end(), byName) - cards.begin());
+        m_sortedCards = std::size_t(std::is_sorted_until(cards.begin(), cards.end(), byCardName) - cards.begin());
     }
 
     SyncPlan run()
@@ -156,8 +156,6 @@ private:
                 m_plan.ended.push_back(std::move(pair));
         }
     }
-
-    static bool byName(const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; }
 
     // The vdir's card of the pair, which the last sync knew, or none. The
     // listing is in the order of names; a card back from the trash follows it.

@@ -26,6 +26,9 @@ struct CardInput
     std::optional<CardHash> hash; // cardHashOf(bytes), when taken as they were read
 };
 
+// The order the plan looks the cards up in: that of their names.
+inline bool byCardName(const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; }
+
 // Reads a card the plan needs after all; throws when it cannot.
 using CardReader = std::function<QByteArray(const QString &name)>;
 

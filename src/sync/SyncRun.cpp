@@ -106,8 +106,7 @@ std::vector<CardInput> gatherCards(
         keptAhead->emplace(folder, std::move(unpaired));
     for (const PassedOverFile &file : passedOver)
         lines.append(QStringLiteral("! card %1: %2; left as it is").arg(file.shownName, file.why));
-    std::sort(
-        cards.begin(), cards.end(), [](const CardInput &a, const CardInput &b) { return a.file.name < b.file.name; });
+    std::sort(cards.begin(), cards.end(), byCardName);
     readCards(folder, cards);
     return cards;
 }

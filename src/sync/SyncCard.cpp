@@ -94,12 +94,6 @@ int SyncCard::indexOf(QLatin1String name) const
     return found.isEmpty() ? -1 : found.first();
 }
 
-QString SyncCard::uid() const
-{
-    const int index = indexOf(QLatin1String("UID"));
-    return index < 0 ? QString() : m_card.properties[index].value.trimmed();
-}
-
 QByteArray SyncCard::head(int index) const
 {
     const QByteArray &line = m_card.properties[index].raw;

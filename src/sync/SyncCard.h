@@ -26,7 +26,6 @@ public:
     // Where the END:VCARD line starts in text(): new properties go before its first physical line.
     qsizetype endAt() const { return m_card.endAt; }
     int indexOf(QLatin1String name) const; // the first property of that name, or -1
-    QString uid() const;
     // A property's name and parameters, unfolded, up to the colon.
     QByteArray head(int index) const;
 

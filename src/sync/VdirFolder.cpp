@@ -208,8 +208,6 @@ QString VdirFolder::trashFolder() const { return stateFolder() + QStringLiteral(
 
 QString VdirFolder::syncedFolder() const { return stateFolder() + QStringLiteral("/synced"); }
 
-bool VdirFolder::exists() const { return QDir(m_path).exists(); }
-
 int VdirFolder::prepare() const
 {
     if (const int code = makeFolder(m_path))

@@ -67,7 +67,6 @@ public:
     // synced cards; 0 or the I/O code.
     // A state folder or trash that is a link (or no folder) is refused.
     int prepare() const;
-    bool exists() const;
     // Removes the temporary cards a sync that was killed left behind
     // ("UID.vcf.XXXXXX"; no reader of *.vcf takes them for cards).
     void removeLeftovers() const;

@@ -63,22 +63,15 @@ template <typename Equal> std::optional<std::vector<Pair>> editScriptMatches(int
     return matches;
 }
 
-// An old entry as the matching reads it, from a list of its own or in place
-// from the last sync's pairs, which then need no copy.
-qint64 numberOf(const NumberedEntry &entry) { return entry.recordNumber; }
-const EntryRecord &valuesOf(const NumberedEntry &entry) { return entry.record; }
-qint64 numberOf(const SyncPair *pair) { return pair->recordNumber; }
-const EntryRecord &valuesOf(const SyncPair *pair) { return pair->entry; }
-
-template <typename Old> int agreement(const Old &before, qint64 recordNumber, const EntryRecord &now, qint64 shift)
+int agreement(const SyncPair &before, qint64 recordNumber, const EntryRecord &now, qint64 shift)
 {
-    return (numberOf(before) + shift == recordNumber ? kPredictedPlace : 0) + likeness(valuesOf(before), now);
+    return (before.recordNumber + shift == recordNumber ? kPredictedPlace : 0) + likeness(before.entry, now);
 }
 
-template <typename Old> class Matcher
+class Matcher
 {
 public:
-    Matcher(const std::vector<Old> &before, const std::vector<EntryRecord> &records)
+    Matcher(const std::vector<const SyncPair *> &before, const std::vector<EntryRecord> &records)
         : m_before(before)
         , m_records(records)
     {
@@ -88,8 +81,8 @@ public:
         }
         // An old entry with bytes beyond its values equals no record's values.
         m_valuesOnly.reserve(before.size());
-        for (const Old &entry : before)
-            m_valuesOnly.push_back(valuesOf(entry) == valuesOnly(valuesOf(entry)));
+        for (const SyncPair *pair : before)
+            m_valuesOnly.push_back(pair->entry == valuesOnly(pair->entry));
         m_match.recordOf.assign(before.size(), -1);
         m_taken.assign(m_named.size(), false);
     }
@@ -98,9 +91,8 @@ public:
     {
         const int n = int(m_before.size());
         const int m = int(m_named.size());
-        const auto anchors = editScriptMatches(n, m, [&](int i, int j) {
-            return m_valuesOnly[i] && valuesOf(m_before[i]).hasSameValues(m_records[m_named[j]]);
-        });
+        const auto anchors = editScriptMatches(n, m,
+            [&](int i, int j) { return m_valuesOnly[i] && m_before[i]->entry.hasSameValues(m_records[m_named[j]]); });
         Pair last{-1, -1};
         for (const Pair &anchor : anchors.value_or(std::vector<Pair>{})) {
             pairStretch(last, anchor);
@@ -124,7 +116,7 @@ private:
 
     int score(int i, int j, qint64 shift) const
     {
-        return agreement(m_before[i], m_named[j], m_records[m_named[j]], shift);
+        return agreement(*m_before[i], m_named[j], m_records[m_named[j]], shift);
     }
 
     // Pairs the old and new entries strictly between two anchors.
@@ -136,7 +128,7 @@ private:
         const int newCount = to.second - newBegin;
         if (oldCount <= 0 || newCount <= 0)
             return;
-        const qint64 shift = from.first < 0 ? 0 : m_named[from.second] - numberOf(m_before[from.first]);
+        const qint64 shift = from.first < 0 ? 0 : m_named[from.second] - m_before[from.first]->recordNumber;
         if (qint64(oldCount) * newCount <= kLargestOptimalStretch)
             pairBest(oldBegin, oldCount, newBegin, newCount, shift);
         else
@@ -181,7 +173,7 @@ private:
         }
     }
 
-    const std::vector<Old> &m_before;
+    const std::vector<const SyncPair *> &m_before;
     const std::vector<EntryRecord> &m_records;
     std::vector<qint64> m_named; // record numbers of the named records
     std::vector<bool> m_valuesOnly; // per old entry: it holds its five values and nothing else
@@ -213,14 +205,9 @@ EntryRecord valuesOnly(const EntryRecord &record)
 
 QByteArray recordKey(const EntryRecord &record) { return QByteArray(record.raw(), EntryRecord::kSize); }
 
-EntryMatch matchEntries(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records)
-{
-    return Matcher<NumberedEntry>(before, records).run();
-}
-
 EntryMatch matchEntries(const std::vector<const SyncPair *> &before, const std::vector<EntryRecord> &records)
 {
-    return Matcher<const SyncPair *>(before, records).run();
+    return Matcher(before, records).run();
 }
 
 } // namespace telkaro::sync

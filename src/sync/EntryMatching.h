@@ -8,13 +8,6 @@
 
 namespace telkaro::sync {
 
-// An entry as a sync saw it: its record number then and its values.
-struct NumberedEntry
-{
-    qint64 recordNumber = 0;
-    EntryRecord record;
-};
-
 // Which record of the directory file each entry of the last sync has become.
 // The file carries no identities, and the window program renumbers it at its
 // compaction, so the match goes by content and order: entries whose values
@@ -29,8 +22,7 @@ struct EntryMatch
     std::vector<qint64> added; // named records no old entry became, in file order
 };
 
-EntryMatch matchEntries(const std::vector<NumberedEntry> &before, const std::vector<EntryRecord> &records);
-// The same over the last sync's pairs with an entry, read in place.
+// `before` holds the last sync's pairs with an entry, read in place.
 EntryMatch matchEntries(const std::vector<const SyncPair *> &before, const std::vector<EntryRecord> &records);
 
 // How much two entries agree: a NAME or a SURNAME counts 2, each phone and

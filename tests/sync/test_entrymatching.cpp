@@ -16,15 +16,32 @@ EntryRecord parsed(const QString &text)
     return text.isEmpty() ? EntryRecord() : entry(words.value(0), words.value(1), words.value(2));
 }
 
-// The last sync's entries: "3:Anna Berg 555-1" is record 3.
-std::vector<NumberedEntry> before(const QStringList &texts)
+SyncPair pairOf(qint64 recordNumber, const EntryRecord &values)
 {
-    std::vector<NumberedEntry> entries;
+    SyncPair pair;
+    pair.recordNumber = recordNumber;
+    pair.entry = values;
+    return pair;
+}
+
+// The last sync's entries: "3:Anna Berg 555-1" is record 3.
+std::vector<SyncPair> before(const QStringList &texts)
+{
+    std::vector<SyncPair> pairs;
     for (const QString &text : texts) {
         const qsizetype colon = text.indexOf(QLatin1Char(':'));
-        entries.push_back({text.first(colon).toLongLong(), valuesOnly(parsed(text.sliced(colon + 1)))});
+        pairs.push_back(pairOf(text.first(colon).toLongLong(), valuesOnly(parsed(text.sliced(colon + 1)))));
     }
-    return entries;
+    return pairs;
+}
+
+// The matching over the pairs in place, as a sync hands them over.
+EntryMatch matched(const std::vector<SyncPair> &last, const std::vector<EntryRecord> &now)
+{
+    std::vector<const SyncPair *> pairs;
+    for (const SyncPair &pair : last)
+        pairs.push_back(&pair);
+    return matchEntries(pairs, now);
 }
 
 std::vector<EntryRecord> records(const QStringList &texts)
@@ -96,23 +113,23 @@ void TestEntryMatching::matchesByContentAndOrder()
     QFETCH(QStringList, now);
     QFETCH(Numbers, recordOf);
     QFETCH(Numbers, added);
-    const EntryMatch match = matchEntries(before(last), records(now));
+    const EntryMatch match = matched(before(last), records(now));
     QCOMPARE(match.recordOf, recordOf);
     QCOMPARE(match.added, added);
 }
 
 void TestEntryMatching::aLargeFileWithOneChangeMatchesEveryEntry()
 {
-    std::vector<NumberedEntry> last;
+    std::vector<SyncPair> last;
     std::vector<EntryRecord> now;
     for (int n = 0; n < 20000; ++n) {
         const EntryRecord record = entry(QStringLiteral("N%1").arg(n), QStringLiteral("S"), QString::number(n % 7));
-        last.push_back({2 * n, record}); // every other record was blank
+        last.push_back(pairOf(2 * n, record)); // every other record was blank
         now.push_back(record);
     }
     now[12345].setText(Field::Phone1, QStringLiteral("new"));
     now.erase(now.begin() + 500);
-    const EntryMatch match = matchEntries(last, now);
+    const EntryMatch match = matched(last, now);
     QCOMPARE(match.added, Numbers{});
     QCOMPARE(match.recordOf[500], -1);
     QCOMPARE(match.recordOf[499], 499);

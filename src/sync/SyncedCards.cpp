@@ -38,6 +38,15 @@ QHash<QByteArray, qint64> keptFiles(const QByteArray &folder)
     return kept;
 }
 
+// Whether the file at `path` is the one of that inode, not followed if a link.
+bool hasInode(const QByteArray &path, qint64 inode)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.constData(), &st) == 0 && qint64(st.st_ino) == inode;
+}
+
 bool isCopyOf(const QByteArray &path, const CardStamp &stamp)
 {
     struct stat st
@@ -95,10 +104,7 @@ int SyncedCards::keep(const SyncPair &pair, bool anyKept) const
     if (code)
         return code == io::code::FileNotFound ? 0 : code;
     const QByteArray madeName = QFile::encodeName(made);
-    struct stat st
-    {
-    };
-    bool same = ::lstat(madeName.constData(), &st) == 0 && qint64(st.st_ino) == pair.stamp.inode;
+    bool same = hasInode(madeName, pair.stamp.inode);
     if (copied) {
         QByteArray content;
         same = files::readAll(made, content) == 0 && cardHashOf(content) == pair.cardHash;
@@ -149,11 +155,8 @@ int SyncedCards::toTrash(const SyncPair &last, const QByteArray &made, const Pho
 std::optional<QByteArray> SyncedCards::asLastWritten(
     const QString &path, const SyncPair &last, const PhoneRules &phones)
 {
-    struct stat st
-    {
-    };
-    const bool ownFile = !path.endsWith(QLatin1String(kCopySuffix))
-        && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && qint64(st.st_ino) == last.stamp.inode;
+    const bool ownFile
+        = !path.endsWith(QLatin1String(kCopySuffix)) && hasInode(QFile::encodeName(path), last.stamp.inode);
     QByteArray bytes;
     if (ownFile || files::readAll(path, bytes) != 0 || cardHashOf(bytes) == last.cardHash)
         return std::nullopt;
@@ -177,10 +180,7 @@ void keepAhead(
         const QByteArray link = synced + name;
         if (host::link(vdir + name, link) != 0)
             continue;
-        struct stat st
-        {
-        };
-        if (::lstat(link.constData(), &st) == 0 && qint64(st.st_ino) == card.stamp.inode)
+        if (hasInode(link, card.stamp.inode))
             made.push_back(link);
         else
             host::unlink(link);

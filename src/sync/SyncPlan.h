@@ -32,12 +32,6 @@ inline bool byCardName(const CardInput &a, const CardInput &b) { return a.file.n
 // Reads a card the plan needs after all; throws when it cannot.
 using CardReader = std::function<QByteArray(const QString &name)>;
 
-struct CardWrite
-{
-    QString name;
-    QByteArray bytes;
-};
-
 // A card that goes to the trash as a copy: a card deleted in the vdir (as
 // the last sync kept it, or made of its entry's last values where none was
 // kept), a card whose values an entry takes over (its bytes).

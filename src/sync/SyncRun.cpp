@@ -244,11 +244,8 @@ void apply(SyncPlan &plan, const VdirFolder &folder, DirectoryFile &current, con
         check(folder.restoreFromTrash(restore), folder.trashFolder() + QLatin1Char('/') + restore);
         progress.restored = true;
     }
-    std::vector<std::pair<QString, QByteArray>> cards;
-    for (const CardWrite &write : plan.cardWrites)
-        cards.emplace_back(write.name, write.bytes);
     std::vector<CardStamp> stamps;
-    const int writeCode = folder.write(cards, stamps);
+    const int writeCode = folder.write(plan.cardWrites, stamps);
     progress.cardsWritten = stamps.size();
     giveStamps(plan, written, stamps);
     check(writeCode, folder.path());

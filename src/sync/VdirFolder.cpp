@@ -291,7 +291,7 @@ int VdirFolder::read(const QString &name, QByteArray &content) const
     return files::readAllAsWritten(QFile::encodeName(m_path + QLatin1Char('/') + name), content);
 }
 
-int VdirFolder::write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const
+int VdirFolder::write(const std::vector<CardWrite> &cards, std::vector<CardStamp> &stamps) const
 {
     TemporaryCards temporaries;
     for (const auto &[name, content] : cards) {

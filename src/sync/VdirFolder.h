@@ -41,6 +41,13 @@ struct CardFile
     CardStamp stamp;
 };
 
+// A card to be written into the vdir: its file name and its bytes.
+struct CardWrite
+{
+    QString name;
+    QByteArray bytes;
+};
+
 // A *.vcf of the vdir that the sync cannot take for a card, named as it can
 // be shown (control characters and bytes that are no UTF-8 escaped).
 struct PassedOverFile
@@ -80,7 +87,7 @@ public:
     // on the disk (one flush for all, not one per card), each is renamed into
     // place. Fills `stamps`, one per card; 0 or the I/O code of the first
     // failure, with no temporary file left behind.
-    int write(const std::vector<std::pair<QString, QByteArray>> &cards, std::vector<CardStamp> &stamps) const;
+    int write(const std::vector<CardWrite> &cards, std::vector<CardStamp> &stamps) const;
     // The card leaves the vdir for the trash, under a name no trashed card
     // has, and its time becomes the time it went there.
     int moveToTrash(const QString &name) const;

@@ -218,10 +218,10 @@ void TestPhoneCommands::readingTheNumberAskedWhileTheFileIsRead_data()
     QTest::addColumn<QStringList>("found");
     QTest::newRow("who: a significant number shorter than six digits")
         << "who"
-        << "0049 3012" << 1 << QStringList{"1\tBo\tSand\t030 12\t\t"};
+        << "0049 3012" << 0 << QStringList{"1\tBo\tSand\t030 12\t\t"};
     QTest::newRow("search: a significant number shorter than three digits asked")
         << "search"
-        << "0030 12" << 1 << QStringList{"2\tCai\tNord\t+30 12 345678\t\t"};
+        << "0030 12" << 0 << QStringList{"2\tCai\tNord\t+30 12 345678\t\t"};
     QStringList many;
     for (int i = 0; i < 10000; ++i)
         many.append(QStringLiteral("%1\tAnna\tBerg\t+49 30 1234567\t\t").arg(3 + i));
@@ -242,8 +242,6 @@ void TestPhoneCommands::readingTheNumberAskedWhileTheFileIsRead()
         = {entry("Ada", "Ek", "+49 89 3012"), entry("Bo", "Sand", "030 12"), entry("Cai", "Nord", "+30 12 345678")};
     for (int i = 0; i < copies; ++i)
         records.append(entry("Anna", "Berg", "+49 30 1234567"));
-    if (copies == 1)
-        records.removeLast();
     TempWorkDir dir;
     writeDirectoryFile(kFile, records);
     const QStringList arguments = command == QLatin1String("who")

@@ -36,11 +36,15 @@ std::optional<bool> isCsvByExtension(const QString &fileName)
     return std::nullopt;
 }
 
-ImportCounts previewImport(
-    const ImportInput &input, const QString &fileName, bool skipExisting, const ReportLine &report)
+ImportCounts previewImport(const ImportInput &input, const QString &fileName, bool skipExisting,
+    const ReportLine &report, const WouldAppend &wouldAppend)
 {
     const ExistingEntries existing = ExistingEntries::read(fileName, skipExisting);
-    CallbackSink sink(report, [](const EntryRecord &) {});
+    qint64 number = existing.records();
+    CallbackSink sink(report, [&](const EntryRecord &record) {
+        if (wouldAppend)
+            wouldAppend(number++, record);
+    });
     return input.importInto(sink, existing);
 }
 

@@ -39,7 +39,12 @@ void PhoneCheck::add(qint64 first, const char *records, qint64 count)
         checkBatch();
 }
 
-void PhoneCheck::finish() { checkBatch(); }
+void PhoneCheck::finish()
+{
+    // An empty file, or one whose last batch is checked, needs no rules built.
+    if (!m_batch.isEmpty())
+        checkBatch();
+}
 
 void PhoneCheck::checkBatch()
 {

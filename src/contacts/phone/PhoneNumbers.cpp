@@ -15,11 +15,6 @@ using phonelibrary::Library;
 // one finds the library there.
 const Library &library() { return *PhoneModule::library(); }
 
-QByteArray significantDigits(const PlacedNumber &number)
-{
-    return QByteArray::fromStdString(library().significantNumber(number.number()));
-}
-
 phonelibrary::Form libraryForm(PhoneFormat format)
 {
     switch (format) {
@@ -130,8 +125,8 @@ bool PhoneNumbers::sameNumber(const PlacedNumber &first, const PlacedNumber &sec
     default:
         return false;
     }
-    const QByteArray firstDigits = significantDigits(first);
-    const QByteArray secondDigits = significantDigits(second);
+    const QByteArray firstDigits = significantNumber(first);
+    const QByteArray secondDigits = significantNumber(second);
     if (firstDigits == secondDigits) // one has an extension the other lacks
         return true;
     const PlacedNumber &shorter = firstDigits.size() < secondDigits.size() ? first : second;
@@ -166,7 +161,10 @@ std::optional<QString> PhoneNumbers::formatted(const QString &text, PhoneFormat 
     return QString::fromStdString(library().formatted(placed->number(), libraryForm(format)));
 }
 
-QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const { return significantDigits(number); }
+QByteArray PhoneNumbers::significantNumber(const PlacedNumber &number) const
+{
+    return QByteArray::fromStdString(library().significantNumber(number.number()));
+}
 
 QString PhoneNumbers::telUri(const QString &text) const
 {

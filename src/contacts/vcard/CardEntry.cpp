@@ -34,8 +34,12 @@ void CardEntryBuilder::add(const VCardProperty &property)
     const QString &name = property.name;
     if (name == QLatin1String("TEL"))
         addPhone(property);
-    else if (name == QLatin1String("N") || name == QLatin1String("FN") || name == QLatin1String("ORG"))
+    else if (name == QLatin1String("N"))
         addName(property);
+    else if (name == QLatin1String("FN"))
+        addFormattedName(property);
+    else if (name == QLatin1String("ORG"))
+        addOrganisation(property);
     else if (name == QLatin1String("NOTE"))
         addNote(property);
     else if (name == QLatin1String("X-ABLABEL"))
@@ -45,30 +49,40 @@ void CardEntryBuilder::add(const VCardProperty &property)
 
 void CardEntryBuilder::addName(const VCardProperty &property)
 {
-    if (property.name == QLatin1String("N") && !std::exchange(m_hasName, true)) {
-        const QStringList components = property.components();
-        m_name.family = components.value(0);
-        m_name.given = components.value(1);
-        m_name.familySource = m_name.givenSource = m_index;
-        QStringList unstored;
-        const char *what[] = {"additional names", "prefix", "suffix"};
-        for (int i = 2; i < 5; ++i) {
-            if (!components.value(i).trimmed().isEmpty())
-                unstored.append(QStringLiteral("%1 %2").arg(QLatin1String(what[i - 2]), components.value(i).trimmed()));
-        }
-        if (!unstored.isEmpty())
-            m_entry.notes.append(QStringLiteral("name parts not stored: %1").arg(unstored.join(QStringLiteral(", "))));
-    } else if (property.name == QLatin1String("FN") && !std::exchange(m_hasFormatted, true)) {
-        const QString text = property.text();
-        if (!text.trimmed().isEmpty()) {
-            m_name.full = text;
-            m_name.fullWhat = QStringLiteral("FN");
-            m_name.fullSource = m_index;
-        }
-    } else if (property.name == QLatin1String("ORG") && !std::exchange(m_hasOrganisation, true)) {
-        m_organisation = property.components().value(0);
-        m_organisationSource = m_index;
+    if (std::exchange(m_hasName, true))
+        return;
+    const QStringList components = property.components();
+    m_name.family = components.value(0);
+    m_name.given = components.value(1);
+    m_name.familySource = m_name.givenSource = m_index;
+    QStringList unstored;
+    const char *what[] = {"additional names", "prefix", "suffix"};
+    for (int i = 2; i < 5; ++i) {
+        if (!components.value(i).trimmed().isEmpty())
+            unstored.append(QStringLiteral("%1 %2").arg(QLatin1String(what[i - 2]), components.value(i).trimmed()));
     }
+    if (!unstored.isEmpty())
+        m_entry.notes.append(QStringLiteral("name parts not stored: %1").arg(unstored.join(QStringLiteral(", "))));
+}
+
+void CardEntryBuilder::addFormattedName(const VCardProperty &property)
+{
+    if (std::exchange(m_hasFormatted, true))
+        return;
+    const QString text = property.text();
+    if (!text.trimmed().isEmpty()) {
+        m_name.full = text;
+        m_name.fullWhat = QStringLiteral("FN");
+        m_name.fullSource = m_index;
+    }
+}
+
+void CardEntryBuilder::addOrganisation(const VCardProperty &property)
+{
+    if (std::exchange(m_hasOrganisation, true))
+        return;
+    m_organisation = property.components().value(0);
+    m_organisationSource = m_index;
 }
 
 void CardEntryBuilder::addPhone(const VCardProperty &property)

@@ -40,6 +40,8 @@ public:
 
 private:
     void addName(const VCardProperty &property);
+    void addFormattedName(const VCardProperty &property);
+    void addOrganisation(const VCardProperty &property);
     void addPhone(const VCardProperty &property);
     void addNote(const VCardProperty &property);
     void addLabel(const VCardProperty &property);

@@ -2,14 +2,11 @@
 
 #include "contacts/import/EntryImport.h"
 #include "contacts/import/FileImport.h"
-#include "core/ExistingEntries.h"
 #include "platform/IoStatus.h"
 #include "platform/SafeSave.h"
 #include "tool/ListingWriter.h"
 #include "tool/commands/FormatOption.h"
 #include "tool/commands/PhoneOptions.h"
-
-#include <functional>
 
 namespace telkaro::tool {
 namespace {
@@ -34,35 +31,13 @@ ImportOptions importOptions(const Invocation &invocation)
     return options;
 }
 
-// Tells each line of the import's report on standard error as it comes and
-// hands each record on.
-class ToolImportSink : public contacts::ImportSink
-{
-public:
-    ToolImportSink(Streams &streams, const QString &inName, std::function<void(const EntryRecord &)> take)
-        : m_streams(streams)
-        , m_inName(inName)
-        , m_take(std::move(take))
-    {}
-
-    void report(const QString &line) override { m_streams.warn(m_inName, line); }
-    void record(const EntryRecord &record) override { m_take(record); }
-
-private:
-    Streams &m_streams;
-    const QString &m_inName;
-    std::function<void(const EntryRecord &)> m_take;
-};
-
 // Lists the records as they would be appended.
-ImportCounts listImport(
-    const ImportInput &input, const QString &fileName, const QString &inName, bool skipExisting, Streams &streams)
+ImportCounts listImport(const ImportInput &input, const QString &fileName, bool skipExisting,
+    const contacts::ReportLine &report, Streams &streams)
 {
-    const ExistingEntries existing = ExistingEntries::read(fileName, skipExisting);
-    qint64 number = existing.records();
     ListingWriter lines(streams.out);
-    ToolImportSink sink(streams, inName, [&](const EntryRecord &record) { lines.add(number++, record.raw()); });
-    const ImportCounts counts = input.importInto(sink, existing);
+    const ImportCounts counts = contacts::previewImport(input, fileName, skipExisting, report,
+        [&lines](qint64 number, const EntryRecord &record) { lines.add(number, record.raw()); });
     lines.flush();
     return counts;
 }
@@ -104,9 +79,9 @@ int runImport(const Invocation &invocation, Streams &streams)
         throw Failure(inName, input.error() + QStringLiteral("; nothing was imported"));
     const bool dryRun = invocation.options.contains(QStringLiteral("dry-run"));
     try {
-        const ImportCounts counts = dryRun ? listImport(input, fileName, inName, options.skipExisting, streams)
-                                           : contacts::appendImport(input, fileName, options.skipExisting,
-                                               [&](const QString &line) { streams.warn(inName, line); });
+        const contacts::ReportLine report = [&](const QString &line) { streams.warn(inName, line); };
+        const ImportCounts counts = dryRun ? listImport(input, fileName, options.skipExisting, report, streams)
+                                           : contacts::appendImport(input, fileName, options.skipExisting, report);
         streams.say(importSummary(fileName, counts, dryRun));
     } catch (const io::IoError &error) {
         throw ioFailure(fileName, error, dryRun ? QString() : QStringLiteral("; the file is unchanged"));

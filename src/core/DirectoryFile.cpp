@@ -237,18 +237,10 @@ bool DirectoryFile::readRecordsAt(qint64 first, qint64 count, char *into) const
 
 qint64 DirectoryFile::readFully(char *into, qint64 wanted, qint64 offset) const
 {
-    qint64 got = 0;
-    while (got < wanted) {
-        const ssize_t n = host::pread(m_fd, into + got, wanted - got, offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            failWithErrno();
-            return -1;
-        }
-        if (n == 0)
-            break;
-        got += n;
+    const qint64 got = host::readAllAt(m_fd, into, wanted, offset);
+    if (got < 0) {
+        failWithErrno();
+        return -1;
     }
     if (got < wanted) {
         // Another program shortened the file since it was counted.

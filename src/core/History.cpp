@@ -53,17 +53,11 @@ qint64 sizeOf(int fd)
 
 void readExactly(int fd, char *data, qint64 size, qint64 offset)
 {
-    qint64 got = 0;
-    while (got < size) {
-        const ssize_t n = host::pread(fd, data + got, size - got, offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwErrno();
-        if (n == 0)
-            throw io::IoError(io::code::ReadBeyondEnd);
-        got += n;
-    }
+    const qint64 got = host::readAllAt(fd, data, size, offset);
+    if (got < 0)
+        throwErrno();
+    if (got < size)
+        throw io::IoError(io::code::ReadBeyondEnd);
 }
 
 int writeExactly(int fd, const QByteArray &bytes, qint64 offset)

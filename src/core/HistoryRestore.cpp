@@ -16,12 +16,11 @@ struct Restorable
     QMultiHash<qint64, qint64> restoredAs;
 
     explicit Restorable(const std::vector<HistoryEntry> &entries)
+        : restoredAs(restoredRecords(entries))
     {
         for (const HistoryEntry &entry : entries) {
             if (entry.kind != HistoryKind::Restored)
                 changes.insert(entry.serial, entry);
-            else if (entry.status == HistoryStatus::Done)
-                restoredAs.insert(entry.restoredSerial, entry.recordNumber);
         }
     }
 
@@ -60,6 +59,16 @@ HistoryEntry restoreEntry(qint64 serial, qint64 recordNumber, const EntryRecord 
 }
 
 } // namespace
+
+QMultiHash<qint64, qint64> restoredRecords(const std::vector<HistoryEntry> &entries)
+{
+    QMultiHash<qint64, qint64> restoredAs;
+    for (const HistoryEntry &entry : entries) {
+        if (entry.kind == HistoryKind::Restored && entry.status == HistoryStatus::Done)
+            restoredAs.insert(entry.restoredSerial, entry.recordNumber);
+    }
+    return restoredAs;
+}
 
 std::vector<Restoration> restoreFromHistory(const QString &fileName, const QList<qint64> &serials, bool again)
 {

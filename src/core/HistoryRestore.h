@@ -3,6 +3,7 @@
 #include "core/HistoryEntry.h"
 
 #include <QList>
+#include <QMultiHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -29,6 +30,10 @@ struct RestoreRefused
 // notes each, so that an entry brought back once is refused after (unless
 // `again`). Throws RestoreRefused, or io::IoError with the file as it was.
 std::vector<Restoration> restoreFromHistory(const QString &fileName, const QList<qint64> &serials, bool again);
+
+// The records the restores among `entries` appended, by the serial of the
+// entry each brought back; a restore that was not done brought nothing back.
+QMultiHash<qint64, qint64> restoredRecords(const std::vector<HistoryEntry> &entries);
 
 // The entries a restore can bring back as deleted ones, newest first: at most
 // `count` of those blanked (by DONE or by a sync) or dropped, whose change

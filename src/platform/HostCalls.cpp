@@ -216,6 +216,22 @@ int writeAllAt(int fd, const char *data, qint64 size, qint64 offset)
     });
 }
 
+qint64 readAllAt(int fd, char *data, qint64 size, qint64 offset)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, data + got, size_t(size - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 mode_t defaultFileMode()
 {
     const mode_t mask = ::umask(0);

@@ -94,6 +94,10 @@ private:
 int writeAll(int fd, const char *data, qint64 size);
 // The same at `offset`, leaving the file's position as it was.
 int writeAllAt(int fd, const char *data, qint64 size, qint64 offset);
+// Reads `size` bytes at `offset` as pread() does, again after a read cut
+// short or interrupted; returns the bytes read, fewer at the file's end, or
+// -1 with errno set after a failure.
+qint64 readAllAt(int fd, char *data, qint64 size, qint64 offset);
 // The permissions a new file gets from open(): 0666 without the umask.
 mode_t defaultFileMode();
 // Fsyncs the folder that holds `path`, so that a rename in it is on the disk.

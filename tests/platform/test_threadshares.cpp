@@ -1,9 +1,12 @@
+#include "platform/Faults.h"
 #include "platform/ThreadShares.h"
 
 #include <QSet>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +22,7 @@ private slots:
     void everyItemOnceOnAsManyThreadsAsItNeeds();
     void anExceptionIsThrownHereOnceEveryCallReturned_data();
     void anExceptionIsThrownHereOnceEveryCallReturned();
+    void aFaultArmedRunsEveryItemHereInOrder();
 };
 
 void TestThreadShares::everyItemOnceOnAsManyThreadsAsItNeeds_data()
@@ -85,6 +89,27 @@ void TestThreadShares::anExceptionIsThrownHereOnceEveryCallReturned()
     QVERIFY(thrown);
     QCOMPARE(running.load(), 0);
     QVERIFY(calls.load() <= count);
+}
+
+// Enough items for four threads, yet the n-th call is always the same one.
+void TestThreadShares::aFaultArmedRunsEveryItemHereInOrder()
+{
+    FaultScope faults;
+    faults::injectHost(HostCall::Unlink, EIO);
+    const std::size_t count = host::kItemsPerThread * 4;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex lock;
+    std::vector<std::size_t> order;
+    QSet<std::thread::id> threads;
+    host::forEachOnThreads(count, [&](std::size_t i) {
+        const std::lock_guard<std::mutex> locked(lock);
+        order.push_back(i);
+        threads.insert(std::this_thread::get_id());
+    });
+    std::vector<std::size_t> expected(count);
+    std::iota(expected.begin(), expected.end(), std::size_t(0));
+    QCOMPARE(order, expected);
+    QCOMPARE(threads, QSet<std::thread::id>{caller});
 }
 
 QTEST_GUILESS_MAIN(TestThreadShares)

@@ -2,13 +2,13 @@
 
 #include "core/DirectoryFile.h"
 #include "core/History.h"
+#include "core/HistoryRestore.h"
 #include "platform/FileNames.h"
 #include "platform/IoStatus.h"
 #include "platform/TextRules.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QHash>
 
 namespace telkaro::tool {
 namespace {
@@ -37,11 +37,7 @@ QString whatHappened(const HistoryEntry &entry)
 // Newest first; a restore is told on the line of the entry it brought back.
 void listHistory(const std::vector<HistoryEntry> &entries, qint64 since, Streams &streams)
 {
-    QMultiHash<qint64, qint64> restoredAs;
-    for (const HistoryEntry &entry : entries) {
-        if (entry.kind == HistoryKind::Restored && entry.status == HistoryStatus::Done)
-            restoredAs.insert(entry.restoredSerial, entry.recordNumber);
-    }
+    const QMultiHash<qint64, qint64> restoredAs = restoredRecords(entries);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (entry->kind == HistoryKind::Restored || entry->time < since)
             continue;

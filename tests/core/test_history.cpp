@@ -4,16 +4,14 @@
 #include "core/HistoryRestore.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 
 #include <QFile>
 #include <QtTest>
-#include <csignal>
 #include <functional>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace telkaro;
 using namespace telkaro::testing;
@@ -49,22 +47,6 @@ QStringList told(const std::vector<HistoryEntry> &entries)
 QString kindAnd(HistoryKind kind, const char *names, HistoryStatus status = HistoryStatus::Done)
 {
     return QStringLiteral("%1 %2 %3").arg(int(kind)).arg(QLatin1String(names)).arg(QChar(char(status)));
-}
-
-// Runs `work` in a child process killed just before the host call, after
-// `skip` calls of it; true when it died so.
-bool killedBefore(HostCall call, int skip, const std::function<void()> &work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        faults::runBefore(
-            call, [] { ::kill(::getpid(), SIGKILL); }, skip);
-        work();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 QString failureOf(const std::function<void()> &work)
@@ -247,7 +229,7 @@ void TestHistory::aKillBetweenHistoryAndChange()
             done(0, entry("ANNA", "BERG", "555-9"));
     };
 
-    QVERIFY(killedBefore(HostCall(call), skip, change));
+    QVERIFY(killedJustBefore(HostCall(call), skip, change));
 
     QCOMPARE(readDirectoryFile(kFile) == before, !changed);
     const HistoryStatus status = changed ? HistoryStatus::Done : HistoryStatus::NotDone;

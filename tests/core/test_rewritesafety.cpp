@@ -3,6 +3,7 @@
 #include "core/Startup.h"
 #include "platform/Faults.h"
 #include "platform/IoStatus.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 
@@ -12,9 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace telkaro;
@@ -66,24 +65,6 @@ QString compactionFailure(const QString &temporaryName = kTemporary)
         return failure.message();
     }
     return {};
-}
-
-// Runs `work` in a child process that is killed with SIGKILL just before
-// its `call`; true when it died so.
-bool killedJustBefore(HostCall call, int skip, const std::function<void()> &work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        faults::runBefore(
-            call, [] { ::kill(::getpid(), SIGKILL); }, skip);
-        try {
-            work();
-        } catch (...) {}
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace

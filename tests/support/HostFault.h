@@ -3,6 +3,7 @@
 #include "platform/Faults.h"
 
 #include <QMetaType>
+#include <functional>
 
 namespace telkaro::testing {
 
@@ -20,6 +21,11 @@ struct HostFault
 
 HostFault failing(HostCall call, int error, int skip = 0);
 HostFault writesStoppingAfter(qint64 bytes);
+
+// Runs `work` in a child process that is killed with SIGKILL just before its
+// host call `call` (after `skip` of them), as a power cut or a kill would stop
+// it; true when it died so.
+bool killedJustBefore(HostCall call, int skip, const std::function<void()> &work);
 
 } // namespace telkaro::testing
 

@@ -1,5 +1,6 @@
 #include "core/DirectoryFile.h"
 #include "platform/Faults.h"
+#include "support/HostFault.h"
 #include "support/RecordFixture.h"
 #include "support/TempWorkDir.h"
 #include "support/ToolRun.h"
@@ -8,10 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace telkaro;
@@ -69,21 +68,6 @@ void addCommandRows()
 QStringList entriesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// Runs `work` in a child process killed with SIGKILL just before its first
-// rename; true when it died so.
-bool killedBeforeItsRename(const std::function<void()> &work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        faults::runBefore(HostCall::Rename, [] { ::kill(::getpid(), SIGKILL); });
-        work();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace
@@ -167,7 +151,7 @@ void TestToolLinks::aKilledRewriteLeavesNothingAfterTheNext()
     const QStringList arguments = rewriting(command, dir);
     const QStringList before = entriesIn(QStringLiteral("."));
 
-    QVERIFY(killedBeforeItsRename([&arguments] { runToolHere(arguments); }));
+    QVERIFY(killedJustBefore(HostCall::Rename, 0, [&arguments] { runToolHere(arguments); }));
     QCOMPARE(readDirectoryFile(kFile), withNameless());
     const ToolRun run = runToolHere(arguments);
 

@@ -26,18 +26,23 @@ struct Child
 };
 
 // The child's side: its share's bytes in `fd`, then out without running this
-// process's exit handlers or flushing its buffers, which are the parent's.
+// process's exit handlers or flushing its buffers, which are the parent's. An
+// exception must not leave here: the child would go on as the parent.
 [[noreturn]] void giveShare(int fd, int share, const std::function<QByteArray(int)> &work)
 {
-    const QByteArray bytes = work(share);
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            ::_exit(kNotGiven);
-        done += written;
+    try {
+        const QByteArray bytes = work(share);
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                ::_exit(kNotGiven);
+            done += written;
+        }
+    } catch (...) {
+        ::_exit(kNotGiven);
     }
     ::_exit(kGiven);
 }
@@ -92,8 +97,17 @@ std::vector<QByteArray> runSharesInProcesses(int count, const std::function<QByt
     std::vector<Child> children;
     for (int share = 1; share < count; ++share)
         children.push_back(startShare(share, work));
-    if (count > 0)
-        given[0] = work(0);
+    if (count > 0) {
+        try {
+            given[0] = work(0);
+        } catch (...) {
+            for (Child &child : children) {
+                if (child.pid > 0)
+                    collect(child);
+            }
+            throw;
+        }
+    }
     for (int share = 1; share < count; ++share) {
         Child &child = children[size_t(share - 1)];
         std::optional<QByteArray> bytes = child.pid > 0 ? collect(child) : std::nullopt;

@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
+#include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace telkaro;
@@ -36,6 +38,7 @@ private slots:
     void eachShareInAProcessOfItsOwn();
     void aShareWithoutItsProcessIsRunHere_data();
     void aShareWithoutItsProcessIsRunHere();
+    void aShareThatThrowsHereWaitsForTheOthers();
     void oneShareStartsNoProcess();
 };
 
@@ -52,32 +55,62 @@ void TestProcessShares::eachShareInAProcessOfItsOwn()
     QCOMPARE(processOf(given[0]), QByteArray::number(::getpid()));
 }
 
-// The process cannot be started, or dies before it has given its bytes.
+// The process cannot be started, dies before it has given its bytes, or its
+// work throws (which must not carry the child on as this process).
+enum class ShareProcess { NotStarted, Killed, Threw };
+
 void TestProcessShares::aShareWithoutItsProcessIsRunHere_data()
 {
-    QTest::addColumn<bool>("killed");
-    QTest::newRow("not started") << false;
-    QTest::newRow("killed") << true;
+    QTest::addColumn<int>("process");
+    QTest::newRow("not started") << int(ShareProcess::NotStarted);
+    QTest::newRow("killed") << int(ShareProcess::Killed);
+    QTest::newRow("threw") << int(ShareProcess::Threw);
 }
 
 void TestProcessShares::aShareWithoutItsProcessIsRunHere()
 {
-    QFETCH(bool, killed);
+    QFETCH(int, process);
+    const auto how = ShareProcess(process);
     FaultScope faults;
-    if (!killed)
+    if (how == ShareProcess::NotStarted)
         faults::injectHost(HostCall::Fork, EAGAIN, 1); // the second child
     const pid_t here = ::getpid();
-    const std::vector<QByteArray> given = host::runSharesInProcesses(4, [here, killed](int share) {
-        if (killed && share == 2 && ::getpid() != here)
-            ::raise(SIGKILL);
+    const std::vector<QByteArray> given = host::runSharesInProcesses(4, [here, how](int share) {
+        if (share == 2 && ::getpid() != here) {
+            if (how == ShareProcess::Killed)
+                ::raise(SIGKILL);
+            if (how == ShareProcess::Threw)
+                throw std::runtime_error("share 2");
+        }
         return shareBytes(share);
     });
+    if (::getpid() != here)
+        ::_exit(0); // a child that went on as this process: it gave no bytes
     QCOMPARE(int(given.size()), 4);
     for (int share = 0; share < 4; ++share) {
         const bool runHere = share == 0 || share == 2;
         QCOMPARE(processOf(given[size_t(share)]) == QByteArray::number(here), runHere);
         QCOMPARE(withoutProcess(given[size_t(share)]), withoutProcess(shareBytes(share)));
     }
+}
+
+void TestProcessShares::aShareThatThrowsHereWaitsForTheOthers()
+{
+    const pid_t here = ::getpid();
+    bool thrown = false;
+    try {
+        host::runSharesInProcesses(4, [here](int share) {
+            if (::getpid() == here)
+                throw std::runtime_error("share here");
+            return shareBytes(share);
+        });
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    // No child is left behind unwaited for.
+    QCOMPARE(::waitpid(-1, nullptr, WNOHANG), pid_t(-1));
+    QCOMPARE(errno, ECHILD);
 }
 
 void TestProcessShares::oneShareStartsNoProcess()
